@@ -1,0 +1,78 @@
+// Token scanning and full-token number conversion for the model reader. A token is a run
+// of characters that are not white space as isspace defines it, so CRLF files read as
+// LF ones. Unlike scanf, a token is never converted in part: "12abc" is refused rather
+// than read as 12 with "abc" left for the next number.
+#include "model/number_reader.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// Reads the next token into reader.token. Returns its full length (which may exceed
+// what the buffer keeps), or -1 at the end of the file.
+int next_token(number_reader& reader) {
+    int c = std::getc(reader.fp);
+    while (c != EOF && std::isspace(c)) {
+        reader.last_line = reader.line;
+        if (c == '\n') ++reader.line;
+        c = std::getc(reader.fp);
+    }
+    if (c == EOF) return -1;
+    reader.token_line = reader.line;
+    int length = 0;
+    while (c != EOF && !std::isspace(c)) {
+        if (length < max_token_length) reader.token[static_cast<std::size_t>(length)] = static_cast<char>(c);
+        ++length;
+        reader.last_line = reader.line;
+        c = std::getc(reader.fp);
+    }
+    if (c != EOF) std::ungetc(c, reader.fp);
+    int kept = length < max_token_length ? length : max_token_length;
+    reader.token[static_cast<std::size_t>(kept)] = '\0';
+    return length;
+}
+
+// True if the conversion ended exactly at the end of a token that fitted the buffer and
+// holds no NUL byte of its own.
+bool converted_whole(const number_reader& reader, int length, const char* end) {
+    return length <= max_token_length && end != reader.token.data() &&
+           end == reader.token.data() + length;
+}
+
+}  // namespace
+
+void start_number_reader(number_reader& reader, std::FILE* fp) {
+    reader.fp = fp;
+    reader.line = 1;
+    reader.last_line = 1;
+    reader.token[0] = '\0';
+    reader.token_line = 1;
+}
+
+number_status read_int32(number_reader& reader, std::int32_t& value) {
+    int length = next_token(reader);
+    if (length < 0) return number_status::end_of_file;
+    char* end = nullptr;
+    errno = 0;
+    long long parsed = std::strtoll(reader.token.data(), &end, 10);
+    if (!converted_whole(reader, length, end)) return number_status::malformed;
+    if (errno == ERANGE || parsed < INT32_MIN || parsed > INT32_MAX) return number_status::out_of_range;
+    value = static_cast<std::int32_t>(parsed);
+    return number_status::ok;
+}
+
+number_status read_float(number_reader& reader, float& value) {
+    int length = next_token(reader);
+    if (length < 0) return number_status::end_of_file;
+    char* end = nullptr;
+    float parsed = std::strtof(reader.token.data(), &end);
+    if (!converted_whole(reader, length, end)) return number_status::malformed;
+    // An underflow to zero or a subnormal is what "%f" gives too; only overflow, inf and
+    // nan are refused, since they would reach GL as non-finite coordinates.
+    if (!std::isfinite(parsed)) return number_status::out_of_range;
+    value = parsed;
+    return number_status::ok;
+}

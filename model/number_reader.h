@@ -1,0 +1,27 @@
+// Reads the numbers of a model file one white-space separated token at a time, keeping
+// the line of each token so that a refused file can point at the offending number.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+
+constexpr int max_token_length = 127;
+
+struct number_reader {
+    std::FILE* fp;
+    int line;       // line of the next character to be read
+    int last_line;  // line of the last character read, for a file that ends early
+    std::array<char, max_token_length + 1> token;  // the last token, cut to fit
+    int token_line;
+};
+
+enum class number_status { ok, end_of_file, malformed, out_of_range };
+
+void start_number_reader(number_reader& reader, std::FILE* fp);
+
+// A whole token converted in full as a decimal int32, as "%d" would read it.
+number_status read_int32(number_reader& reader, std::int32_t& value);
+
+// A whole token converted in full as a float, as "%f" would read it, and finite.
+number_status read_float(number_reader& reader, float& value);

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs the system packages that building, running and testing Quorvane need, on
+# Debian 12 or Ubuntu 22.04/24.04. Does nothing when they are all there already.
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config       # compiler and build
+  libgl-dev libglu1-mesa-dev freeglut3-dev libegl-dev  # OpenGL, GLU, GLUT, EGL headers
+  libgl1-mesa-dri libegl-mesa0            # Mesa's software renderer, with or without X
+  libgtest-dev                            # unit tests
+  xvfb xdotool x11-utils                  # end-to-end tests: a headless X server, real input, window queries
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "installing: ${missing[*]}"
+sudo=()
+[ "$(id -u)" -ne 0 ] && sudo=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
