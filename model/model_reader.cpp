@@ -76,43 +76,56 @@ void describe(const number_role& role, char (&out)[96]) {
                       role.field);
 }
 
-bool report_number(load_state& state, number_status status, const number_role& role, const char* kind) {
+// How a kind of number is named in messages.
+struct number_kind {
+    const char* expected;      // what the token should have been
+    const char* out_of_range;  // what is wrong with a token that converts but does not fit
+};
+
+constexpr number_kind whole_number{"a whole number", "does not fit in a 32-bit integer"};
+constexpr number_kind coordinate{"a number", "is not a finite 32-bit float"};
+
+bool report_number(load_state& state, number_status status, const number_role& role, const number_kind& kind) {
     char what[96];
     describe(role, what);
     const number_reader& reader = state.reader;
     switch (status) {
         case number_status::end_of_file:
             return fail(state, reader.last_line, "the file ends early: %s is missing", what);
+        case number_status::too_long:
+            return fail(state, reader.token_line, "%s must be %s, not a token of over %d characters starting \"%.16s\"",
+                        what, kind.expected, max_token_length, reader.token.data());
         case number_status::malformed:
-            return fail(state, reader.token_line, "%s must be %s, not \"%s%s\"", what, kind, reader.token.data(),
-                        reader.token[max_token_length - 1] != '\0' ? "..." : "");
+            return fail(state, reader.token_line, "%s must be %s, not \"%s\"", what, kind.expected,
+                        reader.token.data());
         case number_status::out_of_range:
         case number_status::ok:
             break;
     }
-    return fail(state, reader.token_line, "%s \"%s\" is out of range for %s", what, reader.token.data(), kind);
+    return fail(state, reader.token_line, "%s %s %s", what, reader.token.data(), kind.out_of_range);
 }
 
 bool read_int(load_state& state, std::int32_t& value, const number_role& role) {
     number_status status = read_int32(state.reader, value);
-    return status == number_status::ok || report_number(state, status, role, "a whole number (32-bit)");
+    return status == number_status::ok || report_number(state, status, role, whole_number);
 }
 
 bool read_coordinate(load_state& state, float& value, const number_role& role) {
     number_status status = read_float(state.reader, value);
-    return status == number_status::ok || report_number(state, status, role, "a finite number (32-bit float)");
+    return status == number_status::ok || report_number(state, status, role, coordinate);
 }
 
 // A count of the object's records: not negative, and the running total within capacity.
-bool read_count(load_state& state, std::int32_t& count, int object, const char* what, int base, int capacity) {
+bool read_count(load_state& state, std::int32_t& count, int object, const char* what, const char* records, int base,
+                int capacity) {
     char field[32];
     std::snprintf(field, sizeof field, "%s count", what);
     if (!read_int(state, count, {object, nullptr, 0, field})) return false;
     int line = state.reader.token_line;
     if (count < 0) return fail(state, line, "object %d: the %s count is %d; a count cannot be negative", object, what, count);
     if (count > capacity - base)
-        return fail(state, line, "object %d: %d %ss bring the total to %lld, over the %d %ss the viewer holds", object,
-                    count, what, static_cast<long long>(base) + count, capacity, what);
+        return fail(state, line, "object %d: %d %s bring the total to %lld, over the %d %s the viewer holds", object, count,
+                    records, static_cast<long long>(base) + count, capacity, records);
     return true;
 }
 
@@ -133,7 +146,7 @@ bool read_object(load_state& state, int i, object_record& object) {
     if (!read_int(state, object.first_face, {i, nullptr, 0, "first-face index"})) return false;
     object.first_face_line = state.reader.token_line;
 
-    if (!read_count(state, object.no_f, i, "face", object.face_base, MAX_FACE)) return false;
+    if (!read_count(state, object.no_f, i, "face", "faces", object.face_base, MAX_FACE)) return false;
     for (int j = 0; j < object.no_f; ++j) {
         face_record& record = face_records[static_cast<std::size_t>(object.face_base + j)];
         if (!read_int(state, record.edge_index, {i, "face", j, "edge index"})) return false;
@@ -144,7 +157,7 @@ bool read_object(load_state& state, int i, object_record& object) {
     static constexpr std::array<const char*, 2> vertex_field{"vertex0 index", "vertex1 index"};
     static constexpr std::array<const char*, 4> link_field{"next0 index", "next1 index", "face0 index",
                                                            "face1 index"};
-    if (!read_count(state, object.no_e, i, "edge", object.edge_base, MAX_EDGE)) return false;
+    if (!read_count(state, object.no_e, i, "edge", "edges", object.edge_base, MAX_EDGE)) return false;
     for (int j = 0; j < object.no_e; ++j) {
         edge_record& record = edge_records[static_cast<std::size_t>(object.edge_base + j)];
         for (std::size_t k = 0; k < 2; ++k) {
@@ -159,7 +172,7 @@ bool read_object(load_state& state, int i, object_record& object) {
     }
 
     static constexpr std::array<const char*, 3> axis_field{"x coordinate", "y coordinate", "z coordinate"};
-    if (!read_count(state, object.no_v, i, "vertex", object.vertex_base, MAX_VERTEX)) return false;
+    if (!read_count(state, object.no_v, i, "vertex", "vertices", object.vertex_base, MAX_VERTEX)) return false;
     for (int j = 0; j < object.no_v; ++j) {
         vertex& v = vertices[static_cast<std::size_t>(object.vertex_base + j)];
         for (std::size_t k = 0; k < 3; ++k)
@@ -238,8 +251,8 @@ bool check_object(load_state& state, int i, const object_record& object) {
         int j = static_cast<int>(slot) - object.face_base;
         const face_record& record = face_records[slot];
         if (listed[slot])
-            return fail(state, object.first_face_line, "object %d: the face list loops back to face %d after %d faces",
-                        i, j, listed_count);
+            return fail(state, object.first_face_line, "object %d: the face list loops back to face %d after %d face%s",
+                        i, j, listed_count, listed_count == 1 ? "" : "s");
         listed[slot] = true;
         if (f->edge == nullptr) {
             range_text(object.no_e, "edges", range);

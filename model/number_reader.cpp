@@ -11,8 +11,8 @@
 
 namespace {
 
-// Reads the next token into reader.token. Returns its full length (which may exceed
-// what the buffer keeps), or -1 at the end of the file.
+// Reads the next token into reader.token. Returns its length, max_token_length + 1 for
+// any longer token, or -1 at the end of the file.
 int next_token(number_reader& reader) {
     int c = std::getc(reader.fp);
     while (c != EOF && std::isspace(c)) {
@@ -25,7 +25,7 @@ int next_token(number_reader& reader) {
     int length = 0;
     while (c != EOF && !std::isspace(c)) {
         if (length < max_token_length) reader.token[static_cast<std::size_t>(length)] = static_cast<char>(c);
-        ++length;
+        if (length <= max_token_length) ++length;  // past the buffer, only "too long" matters
         reader.last_line = reader.line;
         c = std::getc(reader.fp);
     }
@@ -35,11 +35,10 @@ int next_token(number_reader& reader) {
     return length;
 }
 
-// True if the conversion ended exactly at the end of a token that fitted the buffer and
-// holds no NUL byte of its own.
+// True if the conversion ended exactly at the end of the token, which holds no NUL byte
+// of its own.
 bool converted_whole(const number_reader& reader, int length, const char* end) {
-    return length <= max_token_length && end != reader.token.data() &&
-           end == reader.token.data() + length;
+    return end != reader.token.data() && end == reader.token.data() + length;
 }
 
 }  // namespace
@@ -55,6 +54,7 @@ void start_number_reader(number_reader& reader, std::FILE* fp) {
 number_status read_int32(number_reader& reader, std::int32_t& value) {
     int length = next_token(reader);
     if (length < 0) return number_status::end_of_file;
+    if (length > max_token_length) return number_status::too_long;
     char* end = nullptr;
     errno = 0;
     long long parsed = std::strtoll(reader.token.data(), &end, 10);
@@ -67,6 +67,7 @@ number_status read_int32(number_reader& reader, std::int32_t& value) {
 number_status read_float(number_reader& reader, float& value) {
     int length = next_token(reader);
     if (length < 0) return number_status::end_of_file;
+    if (length > max_token_length) return number_status::too_long;
     char* end = nullptr;
     float parsed = std::strtof(reader.token.data(), &end);
     if (!converted_whole(reader, length, end)) return number_status::malformed;

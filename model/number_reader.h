@@ -16,7 +16,7 @@ struct number_reader {
     int token_line;
 };
 
-enum class number_status { ok, end_of_file, malformed, out_of_range };
+enum class number_status { ok, end_of_file, too_long, malformed, out_of_range };
 
 void start_number_reader(number_reader& reader, std::FILE* fp);
 
