@@ -1,0 +1,59 @@
+// The reshape handler against Mesa: viewport, projection and the fixed camera, read back.
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <cmath>
+
+#include "gl/gl_context.h"
+#include "render/camera.h"
+#include "view_math.h"
+
+namespace {
+
+void expect_matrix(GLenum which, const view_math::mat4& expected, const char* name) {
+    std::array<GLdouble, 16> m{};
+    glGetDoublev(which, m.data());
+    for (std::size_t i = 0; i < 16; ++i) {
+        ASSERT_TRUE(std::isfinite(m[i])) << name << "[" << i << "]";
+        EXPECT_NEAR(m[i], expected[i], 1e-6 * (1 + std::abs(expected[i]))) << name << "[" << i << "]";
+    }
+}
+
+TEST(camera, reshape_keeps_the_camera_and_fits_the_projection_to_the_window) {
+    ASSERT_TRUE(start_viewer_gl());
+    struct {
+        int width, height;
+        double aspect;
+    } const cases[] = {
+        {400, 400, 1.0}, {800, 400, 2.0}, {400, 800, 0.5}, {1, 1, 1.0},
+        {400, 0, 400.0},  // a flat window counts as 1 pixel high, keeping the aspect finite
+        {0, 0, 1.0},
+    };
+    for (const auto& c : cases) {
+        for (int repeat = 0; repeat < 2; ++repeat) {  // a second call must not accumulate
+            reshape(c.width, c.height);
+            GLint mode = 0;
+            glGetIntegerv(GL_MATRIX_MODE, &mode);
+            EXPECT_EQ(mode, GL_MODELVIEW);
+            std::array<GLint, 4> viewport{};
+            glGetIntegerv(GL_VIEWPORT, viewport.data());
+            EXPECT_EQ(viewport, (std::array<GLint, 4>{0, 0, c.width, c.height})) << "the viewport keeps the real size";
+            expect_matrix(GL_PROJECTION_MATRIX, view_math::projection(c.aspect), "projection");
+            expect_matrix(GL_MODELVIEW_MATRIX, view_math::camera_view(), "modelview");
+        }
+    }
+    reshape(400, 400);
+}
+
+TEST(camera, lights_stay_fixed_to_the_viewer) {
+    // Set under an identity modelview, the positions are in eye space whatever the camera.
+    ASSERT_TRUE(start_viewer_gl());
+    std::array<GLfloat, 4> position0{}, position1{};
+    glGetLightfv(GL_LIGHT0, GL_POSITION, position0.data());
+    glGetLightfv(GL_LIGHT1, GL_POSITION, position1.data());
+    EXPECT_EQ(position0, (std::array<GLfloat, 4>{0, 0, 1, 0}));
+    EXPECT_EQ(position1, (std::array<GLfloat, 4>{100, 100, 0, 1}));
+}
+
+}  // namespace
