@@ -45,9 +45,11 @@ TEST(face_walk, gives_one_corner_per_edge_from_the_side_the_face_is_on) {
 }
 
 TEST(face_walk, stops_at_the_corner_buffer_and_at_missing_links) {
-    // A boundary of 101 edges can never come back within the buffer of 100 corners.
-    std::vector<corner> ring(max_corners + 1, corner{0, 0, 0});
+    // A boundary that circles edges 1..59 without reaching its start edge 0 again is cut
+    // off at the buffer's 100 corners.
+    std::vector<corner> ring(60, corner{0, 0, 0});
     const face* f = make_polygon(ring);
+    edges[59].next0 = &edges[1];
     corner_buffer vertex_data;
     int no_vertex = 0;
     EXPECT_FALSE(get_face_vertices(f, no_vertex, vertex_data));
