@@ -3,7 +3,9 @@
 BUILD ?= build
 JOBS ?= 2
 
-.PHONY: deps build run test test-sanitize clean
+FUZZ_SECONDS ?= 60
+
+.PHONY: deps build run test test-sanitize fuzz clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -23,5 +25,17 @@ test-sanitize: deps
 	cmake --build build-asan -j$(JOBS)
 	cd build-asan && ctest --output-on-failure -j$(JOBS) -LE 'e2e|soak'
 
+# Coverage-guided fuzzing of the model reader and face output, from the kept corpus, the
+# seeds and the example. New inputs that add coverage are merged into tests/fuzz/corpus
+# (commit them); crashes are written to build-fuzz/artifacts/.
+fuzz:
+	@bash tools/install-deps.sh fuzz
+	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_FUZZ=ON >/dev/null
+	cmake --build build-fuzz --target fuzz_model -j$(JOBS)
+	mkdir -p build-fuzz/corpus build-fuzz/artifacts
+	build-fuzz/tests/fuzz_model -max_total_time=$(FUZZ_SECONDS) -timeout=10 -max_len=8192 \
+	  -artifact_prefix=build-fuzz/artifacts/ build-fuzz/corpus tests/fuzz/corpus tests/fuzz/seeds examples
+	build-fuzz/tests/fuzz_model -merge=1 tests/fuzz/corpus build-fuzz/corpus
+
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan build-fuzz

@@ -293,20 +293,28 @@ bool read_and_check(load_state& state) {
 
 }  // namespace
 
-bool load_model(const char* filename, load_error& error) {
+bool load_model_stream(std::FILE* fp, load_error& error) {
     clear_robot_store();
     error = load_error{};
-    std::FILE* fp = std::fopen(filename, "r");
-    if (fp == nullptr) return false;
     error.opened = true;
-
     listed.fill(false);
     load_state state{};
     state.error = &error;
     start_number_reader(state.reader, fp);
     bool loaded = read_and_check(state);
-    std::fclose(fp);
     if (!loaded) clear_robot_store();  // drawing trusts the tables: leave none half-filled
+    return loaded;
+}
+
+bool load_model(const char* filename, load_error& error) {
+    std::FILE* fp = std::fopen(filename, "r");
+    if (fp == nullptr) {
+        clear_robot_store();
+        error = load_error{};
+        return false;
+    }
+    bool loaded = load_model_stream(fp, error);
+    std::fclose(fp);
     return loaded;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdio>
 
 constexpr int max_message_length = 255;
 
@@ -16,6 +17,9 @@ struct load_error {
 // true. On failure the store is left empty, error says why, and the result is false.
 // Never exits: tools and tests call it to learn what is wrong.
 bool load_model(const char* filename, load_error& error);
+
+// The same, from a stream opened for reading (left open).
+bool load_model_stream(std::FILE* fp, load_error& error);
 
 // Writes the one line the viewer prints for a refused or unopenable model file.
 void print_load_error(const char* filename, const load_error& error);

@@ -11,6 +11,9 @@ packages=(
   xvfb xdotool x11-utils                  # end-to-end tests: a headless X server, real input, window queries
 )
 
+# `install-deps.sh fuzz` adds clang and its libFuzzer runtime (libclang-rt-14-dev on Debian 12).
+[ "${1:-}" = fuzz ] && packages+=(clang libclang-rt-dev)
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
