@@ -1,51 +1,30 @@
 // The model file reader. Numbers are read in file order into the store's tables; indices
 // are kept aside as read and turned into references only once the object's counts are
 // known, so an index outside its object becomes no reference instead of a wild one.
-// Then every face list and every listed face's boundary walk is followed once, exactly
-// as drawing will follow them, and any reference drawing would need must be there.
+// Then every face list and listed face's boundary walk is followed once, exactly as
+// drawing will follow them, and any reference drawing would need must be there.
 #include "model/model_reader.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 
+#include "model/model_records.h"
 #include "model/number_reader.h"
+#include "model/reference_check.h"
 #include "model/robot_store.h"
+
+std::array<object_record, MAX_OBJECT> object_records;
+std::array<face_record, MAX_FACE> face_records;
+std::array<edge_record, MAX_EDGE> edge_records;
+std::array<int, MAX_VERTEX> vertex_lines;
+int trailing_line = 0;
 
 namespace {
 
-// Must match the drawing code's corner buffer: a walk longer than this cannot be drawn.
-constexpr int max_walk_edges = 100;
-
-// The file's own indices, kept with the line they came from for messages.
-struct face_record {
-    std::int32_t edge_index;
-    std::int32_t next_index;
-    int line;
-};
-
-struct edge_record {
-    std::array<std::int32_t, 2> vertex_index;
-    std::array<std::int32_t, 2> next_index;
-    std::array<std::int32_t, 2> face_index;
-    int vertex_line;  // the line holding vertex0 and vertex1
-    int link_line;    // the line holding next0, next1, face0 and face1
-};
-
-struct object_record {
-    std::int32_t first_face;
-    int first_face_line;
-    int face_base, edge_base, vertex_base;  // where the object's slices begin
-    std::int32_t no_f, no_e, no_v;
-};
-
-std::array<face_record, MAX_FACE> face_records;
-std::array<edge_record, MAX_EDGE> edge_records;
-std::array<bool, MAX_FACE> listed;
-
 struct load_state {
     number_reader reader;
-    load_error* error;
+    problem_report report;
 };
 
 // Names the number being read, to build a message only when it is wrong.
@@ -56,11 +35,11 @@ struct number_role {
     const char* field;
 };
 
+// Reports a problem that stops the reading: the numbers after it cannot be placed.
 [[gnu::format(printf, 3, 4)]] bool fail(load_state& state, int line, const char* format, ...) {
-    state.error->line = line;
     std::va_list args;
     va_start(args, format);
-    std::vsnprintf(state.error->text.data(), state.error->text.size(), format, args);
+    report_problem_v(state.report, line, format, args);
     va_end(args);
     return false;
 }
@@ -134,14 +113,6 @@ T* resolve(std::array<T, N>& table, int base, std::int32_t count, std::int32_t i
     return index >= 0 && index < count ? &table[static_cast<std::size_t>(base + index)] : nullptr;
 }
 
-// "it has faces 0..4" or "it has no faces".
-void range_text(std::int32_t count, const char* records, char (&out)[48]) {
-    if (count > 0)
-        std::snprintf(out, sizeof out, "it has %s 0..%d", records, count - 1);
-    else
-        std::snprintf(out, sizeof out, "it has no %s", records);
-}
-
 bool read_object(load_state& state, int i, object_record& object) {
     if (!read_int(state, object.first_face, {i, nullptr, 0, "first-face index"})) return false;
     object.first_face_line = state.reader.token_line;
@@ -175,8 +146,10 @@ bool read_object(load_state& state, int i, object_record& object) {
     if (!read_count(state, object.no_v, i, "vertex", "vertices", object.vertex_base, MAX_VERTEX)) return false;
     for (int j = 0; j < object.no_v; ++j) {
         vertex& v = vertices[static_cast<std::size_t>(object.vertex_base + j)];
-        for (std::size_t k = 0; k < 3; ++k)
+        for (std::size_t k = 0; k < 3; ++k) {
             if (!read_coordinate(state, v.xyz[k], {i, "vertex", j, axis_field[k]})) return false;
+            if (k == 0) vertex_lines[static_cast<std::size_t>(object.vertex_base + j)] = state.reader.token_line;
+        }
     }
     return true;
 }
@@ -201,76 +174,6 @@ void link_object(const object_record& object) {
     }
 }
 
-// Walks face j of the object as drawing will, checking each reference the walk takes.
-bool check_walk(load_state& state, int i, const object_record& object, int j) {
-    std::size_t slot = static_cast<std::size_t>(object.face_base + j);
-    const face* f = &faces[slot];
-    const edge* start = f->edge;
-    const edge* e = start;
-    char range[48];
-    for (int walked = 0; walked < max_walk_edges; ++walked) {
-        std::size_t e_slot = static_cast<std::size_t>(e - edges.data());
-        int e_index = static_cast<int>(e_slot) - object.edge_base;
-        const edge_record& record = edge_records[e_slot];
-        std::size_t side = e->face1 == f ? 1 : 0;
-        if ((side == 1 ? e->vertex1 : e->vertex0) == nullptr) {
-            range_text(object.no_v, "vertices", range);
-            return fail(state, record.vertex_line,
-                        "object %d, edge %d: the vertex%zu index %d names no vertex of this object (%s), "
-                        "and face %d's boundary walk takes it",
-                        i, e_index, side, record.vertex_index[side], range, j);
-        }
-        const edge* next = side == 1 ? e->next1 : e->next0;
-        if (next == nullptr) {
-            range_text(object.no_e, "edges", range);
-            return fail(state, record.link_line,
-                        "object %d, edge %d: the next%zu index %d names no edge of this object (%s), "
-                        "and face %d's boundary walk takes it",
-                        i, e_index, side, record.next_index[side], range, j);
-        }
-        if (next == start) return true;
-        e = next;
-    }
-    return fail(state, face_records[slot].line,
-                "object %d, face %d: the boundary walk from edge %d does not come back to it within %d edges", i, j,
-                face_records[slot].edge_index, max_walk_edges);
-}
-
-// Follows the object's face list as drawing will: every listed face needs its edge and a
-// next face that is either none or another face of the object, and no face twice.
-bool check_object(load_state& state, int i, const object_record& object) {
-    char range[48];
-    face* f = objects[static_cast<std::size_t>(i)];
-    if (f == nullptr) {
-        range_text(object.no_f, "faces", range);
-        return fail(state, object.first_face_line, "object %d: the first-face index %d names no face of this object (%s)",
-                    i, object.first_face, range);
-    }
-    for (int listed_count = 0; f != nullptr; ++listed_count) {
-        std::size_t slot = static_cast<std::size_t>(f - faces.data());
-        int j = static_cast<int>(slot) - object.face_base;
-        const face_record& record = face_records[slot];
-        if (listed[slot])
-            return fail(state, object.first_face_line, "object %d: the face list loops back to face %d after %d face%s",
-                        i, j, listed_count, listed_count == 1 ? "" : "s");
-        listed[slot] = true;
-        if (f->edge == nullptr) {
-            range_text(object.no_e, "edges", range);
-            return fail(state, record.line, "object %d, face %d: the edge index %d names no edge of this object (%s)", i,
-                        j, record.edge_index, range);
-        }
-        if (f->next == nullptr && record.next_index != -1) {
-            range_text(object.no_f, "faces", range);
-            return fail(state, record.line,
-                        "object %d, face %d: the next-face index %d names no face of this object (%s; -1 ends the list)",
-                        i, j, record.next_index, range);
-        }
-        if (!check_walk(state, i, object, j)) return false;
-        f = f->next;
-    }
-    return true;
-}
-
 bool read_and_check(load_state& state) {
     if (!read_int(state, no_object, {-1, nullptr, 0, "object count"})) return false;
     int line = state.reader.token_line;
@@ -278,28 +181,33 @@ bool read_and_check(load_state& state) {
     if (no_object > MAX_OBJECT)
         return fail(state, line, "the file has %d objects, over the %d the viewer holds", no_object, MAX_OBJECT);
 
+    clear_listed_faces();
     object_record object{};
     for (int i = 0; i < no_object; ++i) {
         if (!read_object(state, i, object)) return false;
+        object_records[static_cast<std::size_t>(i)] = object;
         link_object(object);
         objects[static_cast<std::size_t>(i)] = resolve(faces, object.face_base, object.no_f, object.first_face);
-        if (!check_object(state, i, object)) return false;
+        check_references(state.report, i);  // reading goes on, to report later problems too
         object.face_base += object.no_f;
         object.edge_base += object.no_e;
         object.vertex_base += object.no_v;
     }
-    return true;  // whatever follows the last object is not read
+    // Whatever follows the last object is ignored; its line is kept for the model checker.
+    std::int32_t ignored = 0;
+    trailing_line = read_int32(state.reader, ignored) == number_status::end_of_file ? 0 : state.reader.token_line;
+    return state.report.count == 0;
 }
 
 }  // namespace
 
-bool load_model_stream(std::FILE* fp, load_error& error) {
+bool load_model_stream(std::FILE* fp, load_error& error, problem_sink sink, void* context) {
     clear_robot_store();
     error = load_error{};
     error.opened = true;
-    listed.fill(false);
+    trailing_line = 0;
     load_state state{};
-    state.error = &error;
+    state.report = {&error, 0, sink, context};
     start_number_reader(state.reader, fp);
     bool loaded = read_and_check(state);
     if (!loaded) clear_robot_store();  // drawing trusts the tables: leave none half-filled

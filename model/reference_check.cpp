@@ -1,0 +1,102 @@
+// The reader's check of what drawing will follow. Problems are reported and the check
+// goes on where it still can (the next listed face), so the model checker can list them
+// all; only a broken face list itself ends the object's check.
+#include "model/reference_check.h"
+
+#include <cstdio>
+
+#include "model/model_records.h"
+
+namespace {
+
+std::array<bool, MAX_FACE> listed;
+
+// "it has faces 0..4" or "it has no faces".
+void range_text(std::int32_t count, const char* records, char (&out)[48]) {
+    if (count > 0)
+        std::snprintf(out, sizeof out, "it has %s 0..%d", records, count - 1);
+    else
+        std::snprintf(out, sizeof out, "it has no %s", records);
+}
+
+// Walks face j of object i as drawing will, checking each reference the walk takes.
+void check_walk(problem_report& report, int i, const object_record& object, int j) {
+    std::size_t slot = static_cast<std::size_t>(object.face_base + j);
+    const face* f = &faces[slot];
+    const edge* start = f->edge;
+    const edge* e = start;
+    char range[48];
+    for (int walked = 0; walked < max_walk_edges; ++walked) {
+        std::size_t e_slot = static_cast<std::size_t>(e - edges.data());
+        int e_index = static_cast<int>(e_slot) - object.edge_base;
+        const edge_record& record = edge_records[e_slot];
+        std::size_t side = e->face1 == f ? 1 : 0;
+        if ((side == 1 ? e->vertex1 : e->vertex0) == nullptr) {
+            range_text(object.no_v, "vertices", range);
+            report_problem(report, record.vertex_line,
+                           "object %d, edge %d: the vertex%zu index %d names no vertex of this object (%s), "
+                           "and face %d's boundary walk takes it",
+                           i, e_index, side, record.vertex_index[side], range, j);
+            return;
+        }
+        const edge* next = side == 1 ? e->next1 : e->next0;
+        if (next == nullptr) {
+            range_text(object.no_e, "edges", range);
+            report_problem(report, record.link_line,
+                           "object %d, edge %d: the next%zu index %d names no edge of this object (%s), "
+                           "and face %d's boundary walk takes it",
+                           i, e_index, side, record.next_index[side], range, j);
+            return;
+        }
+        if (next == start) return;
+        e = next;
+    }
+    report_problem(report, face_records[slot].line,
+                   "object %d, face %d: the boundary walk from edge %d does not come back to it within %d edges", i, j,
+                   face_records[slot].edge_index, max_walk_edges);
+}
+
+}  // namespace
+
+void clear_listed_faces() { listed.fill(false); }
+
+void check_references(problem_report& report, int i) {
+    const object_record& object = object_records[static_cast<std::size_t>(i)];
+    char range[48];
+    const face* f = objects[static_cast<std::size_t>(i)];
+    if (f == nullptr) {
+        range_text(object.no_f, "faces", range);
+        report_problem(report, object.first_face_line,
+                       "object %d: the first-face index %d names no face of this object (%s)", i, object.first_face,
+                       range);
+        return;
+    }
+    for (int listed_count = 0; f != nullptr; ++listed_count) {
+        std::size_t slot = static_cast<std::size_t>(f - faces.data());
+        int j = static_cast<int>(slot) - object.face_base;
+        const face_record& record = face_records[slot];
+        if (listed[slot]) {
+            report_problem(report, object.first_face_line,
+                           "object %d: the face list loops back to face %d after %d face%s", i, j, listed_count,
+                           listed_count == 1 ? "" : "s");
+            return;
+        }
+        listed[slot] = true;
+        if (f->edge == nullptr) {
+            range_text(object.no_e, "edges", range);
+            report_problem(report, record.line, "object %d, face %d: the edge index %d names no edge of this object (%s)",
+                           i, j, record.edge_index, range);
+        } else {
+            check_walk(report, i, object, j);
+        }
+        if (f->next == nullptr && record.next_index != -1) {
+            range_text(object.no_f, "faces", range);
+            report_problem(report, record.line,
+                           "object %d, face %d: the next-face index %d names no face of this object (%s; -1 ends the "
+                           "list)",
+                           i, j, record.next_index, range);
+            return;
+        }
+        f = f->next;
+    }
+}
