@@ -34,6 +34,3 @@ extern std::array<face_record, MAX_FACE> face_records;
 extern std::array<edge_record, MAX_EDGE> edge_records;
 extern std::array<int, MAX_VERTEX> vertex_lines;
 extern int trailing_line;  // line of the first token after the last object; 0 if none
-
-// The walk bound: drawing's corner buffer holds this many corners.
-constexpr int max_walk_edges = 100;

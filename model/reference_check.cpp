@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "model/face_walk.h"
 #include "model/model_records.h"
 
 namespace {
@@ -26,12 +27,12 @@ void check_walk(problem_report& report, int i, const object_record& object, int 
     const edge* start = f->edge;
     const edge* e = start;
     char range[48];
-    for (int walked = 0; walked < max_walk_edges; ++walked) {
+    for (int walked = 0; walked < max_corners; ++walked) {
         std::size_t e_slot = static_cast<std::size_t>(e - edges.data());
         int e_index = static_cast<int>(e_slot) - object.edge_base;
         const edge_record& record = edge_records[e_slot];
         std::size_t side = e->face1 == f ? 1 : 0;
-        if ((side == 1 ? e->vertex1 : e->vertex0) == nullptr) {
+        if (corner_of(e, f) == nullptr) {
             range_text(object.no_v, "vertices", range);
             report_problem(report, record.vertex_line,
                            "object %d, edge %d: the vertex%zu index %d names no vertex of this object (%s), "
@@ -39,7 +40,7 @@ void check_walk(problem_report& report, int i, const object_record& object, int 
                            i, e_index, side, record.vertex_index[side], range, j);
             return;
         }
-        const edge* next = side == 1 ? e->next1 : e->next0;
+        const edge* next = next_of(e, f);
         if (next == nullptr) {
             range_text(object.no_e, "edges", range);
             report_problem(report, record.link_line,
@@ -53,7 +54,7 @@ void check_walk(problem_report& report, int i, const object_record& object, int 
     }
     report_problem(report, face_records[slot].line,
                    "object %d, face %d: the boundary walk from edge %d does not come back to it within %d edges", i, j,
-                   face_records[slot].edge_index, max_walk_edges);
+                   face_records[slot].edge_index, max_corners);
 }
 
 }  // namespace

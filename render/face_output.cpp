@@ -6,18 +6,11 @@
 #include <cmath>
 
 bool get_face_vertices(const face* f, int& no_vertex, corner_buffer& vertex_data) {
-    no_vertex = 0;
-    const edge* start = f->edge;
-    const edge* e = start;
-    while (e != nullptr && no_vertex < max_corners) {
-        // Only face1 is compared: any other face, face0 or not, walks the vertex0/next0 side.
-        const vertex* corner_vertex = e->face1 == f ? e->vertex1 : e->vertex0;
-        if (corner_vertex == nullptr) return false;
-        vertex_data[static_cast<std::size_t>(no_vertex++)] = corner_vertex->xyz;
-        e = e->face1 == f ? e->next1 : e->next0;
-        if (e == start) return true;
-    }
-    return false;
+    edge_buffer walked;
+    bool closed = walk_face(f, no_vertex, walked);
+    for (int k = 0; k < no_vertex; ++k)
+        vertex_data[static_cast<std::size_t>(k)] = corner_of(walked[static_cast<std::size_t>(k)], f)->xyz;
+    return closed;
 }
 
 namespace {
@@ -28,8 +21,10 @@ bool unit_normal(double x, double y, double z, double length, corner& normal) {
     return true;
 }
 
+}  // namespace
+
 // Newell's method, in double so that corners near the float range cannot overflow it.
-bool newell_normal(const corner_buffer& vertex_data, int no_vertex, corner& normal) {
+bool polygon_normal(const corner_buffer& vertex_data, int no_vertex, corner& normal) {
     double x = 0.0, y = 0.0, z = 0.0;
     for (int k = 0; k < no_vertex; ++k) {
         const corner& a = vertex_data[static_cast<std::size_t>(k)];
@@ -41,9 +36,7 @@ bool newell_normal(const corner_buffer& vertex_data, int no_vertex, corner& norm
     return unit_normal(x, y, z, std::sqrt(x * x + y * y + z * z), normal);
 }
 
-}  // namespace
-
-bool face_normal(const corner_buffer& vertex_data, int no_vertex, corner& normal) {
+bool corner_normal(const corner_buffer& vertex_data, int no_vertex, corner& normal) {
     if (no_vertex < 3) return false;
     const corner& a = vertex_data[0];
     const corner& b = vertex_data[1];
@@ -54,7 +47,12 @@ bool face_normal(const corner_buffer& vertex_data, int no_vertex, corner& normal
              vec0[0] * vec1[1] - vec0[1] * vec1[0]};
     float squared = n[0] * n[0] + n[1] * n[1] + n[2] * n[2];  // in float, then widened
     double length = std::sqrt(static_cast<double>(squared));
-    return unit_normal(n[0], n[1], n[2], length, normal) || newell_normal(vertex_data, no_vertex, normal);
+    return unit_normal(n[0], n[1], n[2], length, normal);
+}
+
+bool face_normal(const corner_buffer& vertex_data, int no_vertex, corner& normal) {
+    return no_vertex >= 3 &&
+           (corner_normal(vertex_data, no_vertex, normal) || polygon_normal(vertex_data, no_vertex, normal));
 }
 
 void draw_object(const face* first) {
