@@ -18,6 +18,7 @@ std::array<object_record, MAX_OBJECT> object_records;
 std::array<face_record, MAX_FACE> face_records;
 std::array<edge_record, MAX_EDGE> edge_records;
 std::array<int, MAX_VERTEX> vertex_lines;
+int object_count_line = 0;
 int trailing_line = 0;
 
 namespace {
@@ -176,7 +177,7 @@ void link_object(const object_record& object) {
 
 bool read_and_check(load_state& state) {
     if (!read_int(state, no_object, {-1, nullptr, 0, "object count"})) return false;
-    int line = state.reader.token_line;
+    int line = object_count_line = state.reader.token_line;
     if (no_object < 0) return fail(state, line, "the object count is %d; a count cannot be negative", no_object);
     if (no_object > MAX_OBJECT)
         return fail(state, line, "the file has %d objects, over the %d the viewer holds", no_object, MAX_OBJECT);

@@ -33,4 +33,5 @@ extern std::array<object_record, MAX_OBJECT> object_records;
 extern std::array<face_record, MAX_FACE> face_records;
 extern std::array<edge_record, MAX_EDGE> edge_records;
 extern std::array<int, MAX_VERTEX> vertex_lines;
+extern int object_count_line;
 extern int trailing_line;  // line of the first token after the last object; 0 if none

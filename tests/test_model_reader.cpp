@@ -9,42 +9,10 @@
 #include "model/model_reader.h"
 #include "model/robot_store.h"
 #include "model_file.h"
+#include "test_models.h"
 
 namespace {
 
-// One object: a triangle seen from both sides (face 0 front, face 1 back). Line numbers
-// matter: the bad-file cases below replace single lines of it.
-const std::string triangle =
-    "1\n"          // 1  object count
-    "0\n"          // 2  first face
-    "2\n"          // 3  face count
-    "0 1\n"        // 4  face 0: edge 0, next face 1
-    "0 -1\n"       // 5  face 1: edge 0, end of list
-    "3\n"          // 6  edge count
-    "0 1\n"        // 7  edge 0: vertex0 vertex1
-    "1 2 0 1\n"    // 8         next0 next1 face0 face1
-    "1 2\n"        // 9  edge 1
-    "2 0 0 1\n"    // 10
-    "2 0\n"        // 11 edge 2
-    "0 1 0 1\n"    // 12
-    "3\n"          // 13 vertex count
-    "0 0 0\n"      // 14
-    "10 0 0\n"     // 15
-    "0 10 0\n";    // 16
-
-std::string with_line(const std::string& text, int line, const std::string& replacement) {
-    std::istringstream in(text);
-    std::string out, current;
-    for (int n = 1; std::getline(in, current); ++n) out += (n == line ? replacement : current) + "\n";
-    return out;
-}
-
-std::string first_lines(const std::string& text, int count) {
-    std::istringstream in(text);
-    std::string out, current;
-    for (int n = 0; n < count && std::getline(in, current); ++n) out += current + "\n";
-    return out;
-}
 
 template <typename T>
 std::ptrdiff_t slot(const T* record, const T* table) {
@@ -54,7 +22,7 @@ std::ptrdiff_t slot(const T* record, const T* table) {
 // Two objects of 2 and 3 faces: the second's records must land after the first's.
 // Object 1 lists face 2 then face 0, leaves face 1 out, and its lone triangle (face 2)
 // has an open side written as face1 -1 and next1 -1.
-const std::string two_objects = triangle.substr(2) /* drop the count */;
+const std::string two_objects = std::string(triangle).substr(2) /* drop the count */;
 
 std::string two_object_model() {
     return "2\n" + two_objects +
@@ -161,42 +129,7 @@ TEST(model_reader, references_drawing_never_follows_may_be_out_of_range) {
 }
 
 TEST(model_reader, refused_files_get_one_line_naming_the_place) {
-    struct {
-        std::string text;
-        const char* message;
-    } const cases[] = {
-        {"", "robot.dat:1: the file ends early: the object count is missing"},
-        {first_lines(triangle, 9), "robot.dat:9: the file ends early: object 0, edge 1: the next0 index is missing"},
-        {"1\n0\n2\n0 1\n0 -1\n3\n0 1\n1 2", "robot.dat:8: the file ends early: object 0, edge 0: the face0 index is missing"},
-        {with_line(triangle, 1, "1.5"), "robot.dat:1: the object count must be a whole number, not \"1.5\""},
-        {with_line(triangle, 9, "12abc 2"), "robot.dat:9: object 0, edge 1: the vertex0 index must be a whole number, not \"12abc\""},
-        {with_line(triangle, 9, "0x1 2"), "robot.dat:9: object 0, edge 1: the vertex0 index must be a whole number, not \"0x1\""},
-        {with_line(triangle, 10, "2 0 0 99999999999"), "robot.dat:10: object 0, edge 1: the face1 index 99999999999 does not fit in a 32-bit integer"},
-        {with_line(triangle, 10, "2 0 0 " + std::string(200, '1')), "robot.dat:10: object 0, edge 1: the face1 index must be a whole number, not a token of over 127 characters starting \"1111111111111111\""},
-        {with_line(triangle, 14, "0 nan 0"), "robot.dat:14: object 0, vertex 0: the y coordinate nan is not a finite 32-bit float"},
-        {with_line(triangle, 15, "1e39 0 0"), "robot.dat:15: object 0, vertex 1: the x coordinate 1e39 is not a finite 32-bit float"},
-        {with_line(triangle, 16, "0 0 -inf"), "robot.dat:16: object 0, vertex 2: the z coordinate -inf is not a finite 32-bit float"},
-        {with_line(triangle, 16, "0 10 abc"), "robot.dat:16: object 0, vertex 2: the z coordinate must be a number, not \"abc\""},
-        {with_line(triangle, 1, "-1"), "robot.dat:1: the object count is -1; a count cannot be negative"},
-        {with_line(triangle, 1, "11"), "robot.dat:1: the file has 11 objects, over the 10 the viewer holds"},
-        {with_line(triangle, 3, "-2"), "robot.dat:3: object 0: the face count is -2; a count cannot be negative"},
-        {with_line(triangle, 3, "51"), "robot.dat:3: object 0: 51 faces bring the total to 51, over the 50 faces the viewer holds"},
-        {"2\n" + two_objects + "0\n0\n98\n", "robot.dat:19: object 1: 98 edges bring the total to 101, over the 100 edges the viewer holds"},
-        {with_line(triangle, 13, "101"), "robot.dat:13: object 0: 101 vertices bring the total to 101, over the 100 vertices the viewer holds"},
-        {with_line(triangle, 2, "5"), "robot.dat:2: object 0: the first-face index 5 names no face of this object (it has faces 0..1)"},
-        {with_line(with_line(triangle, 3, "0"), 2, "0"), "robot.dat:2: object 0: the first-face index 0 names no face of this object (it has no faces)"},
-        {with_line(triangle, 4, "3 1"), "robot.dat:4: object 0, face 0: the edge index 3 names no edge of this object (it has edges 0..2)"},
-        {with_line(triangle, 4, "-1 1"), "robot.dat:4: object 0, face 0: the edge index -1 names no edge of this object (it has edges 0..2)"},
-        {with_line(triangle, 5, "0 2"), "robot.dat:5: object 0, face 1: the next-face index 2 names no face of this object (it has faces 0..1; -1 ends the list)"},
-        {with_line(triangle, 5, "0 -2"), "robot.dat:5: object 0, face 1: the next-face index -2 names no face of this object (it has faces 0..1; -1 ends the list)"},
-        {with_line(triangle, 5, "0 0"), "robot.dat:2: object 0: the face list loops back to face 0 after 2 faces"},
-        {with_line(triangle, 4, "0 0"), "robot.dat:2: object 0: the face list loops back to face 0 after 1 face"},
-        {with_line(triangle, 7, "7 1"), "robot.dat:7: object 0, edge 0: the vertex0 index 7 names no vertex of this object (it has vertices 0..2), and face 0's boundary walk takes it"},
-        {with_line(triangle, 11, "2 -1"), "robot.dat:11: object 0, edge 2: the vertex1 index -1 names no vertex of this object (it has vertices 0..2), and face 1's boundary walk takes it"},
-        {with_line(triangle, 8, "9 2 0 1"), "robot.dat:8: object 0, edge 0: the next0 index 9 names no edge of this object (it has edges 0..2), and face 0's boundary walk takes it"},
-        {with_line(triangle, 12, "2 1 0 1"), "robot.dat:4: object 0, face 0: the boundary walk from edge 0 does not come back to it within 100 edges"},
-    };
-    for (const auto& c : cases) {
+    for (const bad_model& c : bad_models()) {
         EXPECT_EQ(load_model_text(c.text), c.message) << c.text;
         EXPECT_EQ(no_object, 0) << "a refused file leaves the store empty";
         EXPECT_EQ(objects[0], nullptr);

@@ -1,0 +1,162 @@
+// quorvane-model: tools for authors of Quorvane model files, built on the viewer's own
+// reader so that they can never disagree with it about what loads.
+//   quorvane-model check [--strict] [FILE]      every problem, then a summary
+//   quorvane-model export [FILE] -o OUT.obj     the model as a Wavefront OBJ file
+// Exit status: 0 the viewer loads the file; 1 it would refuse it (or, with --strict,
+// there are warnings), or a file cannot be opened or written; 2 a wrong command line.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "diagnostics.h"
+#include "model/model_reader.h"
+#include "model/model_records.h"
+#include "model/robot_store.h"
+#include "model_survey.h"
+#include "obj_export.h"
+
+namespace {
+
+constexpr int status_loads = 0;
+constexpr int status_refused = 1;
+constexpr int status_usage = 2;
+
+const char* const usage =
+    "usage: quorvane-model check [--strict] [FILE]\n"
+    "       quorvane-model export [FILE] -o OUT.obj\n"
+    "Run 'quorvane-model COMMAND --help' for more.\n";
+
+const char* const check_help =
+    "usage: quorvane-model check [--strict] [FILE]\n"
+    "Checks a model file (default robot.dat) with the viewer's own reader and prints, one per line,\n"
+    "  FILE:LINE: error: ...    what makes the viewer refuse the file (all of them, when the file\n"
+    "                           reads to its end; the first is the viewer's own message)\n"
+    "  FILE:LINE: warning: ...  what loads but may not look as meant: faces that are not flat\n"
+    "                           (a corner off the plane by over 0.1% of the face's size) or not\n"
+    "                           convex, collinear first corners, edges whose face links or walks\n"
+    "                           disagree, open or inward-facing surfaces, unused records,\n"
+    "                           duplicate vertices, an object count other than 3, trailing text\n"
+    "then a summary of each object and of the tables' capacity used.\n"
+    "  --strict   exit 1 on any warning too\n"
+    "Exit status: 0 the viewer loads the file; 1 it would refuse it or it cannot be opened\n"
+    "(or --strict and a warning); 2 a wrong command line.\n";
+
+const char* const export_help =
+    "usage: quorvane-model export [FILE] -o OUT.obj\n"
+    "Writes the model (default robot.dat) as a Wavefront OBJ file: each object as object0,\n"
+    "object1, ..., with the faces its face list reaches, in list order and walk order, so that\n"
+    "normals come out as the viewer's. Writes nothing if the viewer would refuse the file.\n"
+    "Exit status: 0 written; 1 refused, or a file cannot be opened or written; 2 a wrong\n"
+    "command line (-o is required).\n";
+
+int usage_error(const char* command, const std::string& what) {
+    std::fprintf(stderr, "quorvane-model: %s\nRun 'quorvane-model %s--help' for usage.\n", what.c_str(),
+                 command != nullptr ? (std::string(command) + " ").c_str() : "");
+    return status_usage;
+}
+
+void collect_error(void* context, int line, const char* text) {
+    add_error(*static_cast<diagnostics*>(context), line, text);
+}
+
+// Loads FILE with the viewer's reader, gathering every error. False if it is refused or
+// cannot be opened; either way the reasons are printed.
+bool load_for_tool(const char* file, diagnostics& d, bool print) {
+    std::FILE* fp = std::fopen(file, "r");
+    if (fp == nullptr) {
+        std::printf("%s: error: cannot open: %s\n", file, std::strerror(errno));
+        return false;
+    }
+    load_error first;
+    bool loaded = load_model_stream(fp, first, collect_error, &d);
+    std::fclose(fp);
+    if (!loaded && print) print_diagnostics(d);
+    return loaded;
+}
+
+double share(int used, int capacity) { return 100.0 * used / capacity; }
+
+int check(const char* file, bool strict) {
+    diagnostics d{file, {}};
+    if (!load_for_tool(file, d, true)) {
+        std::printf("%s: %d error%s; the viewer refuses this file\n", file, count_errors(d), count_errors(d) == 1 ? "" : "s");
+        return status_refused;
+    }
+    std::vector<object_summary> summaries = survey_model(d);
+    print_diagnostics(d);
+    int used_faces = 0, used_edges = 0, used_vertices = 0;
+    for (int i = 0; i < no_object; ++i) {
+        const object_record& o = object_records[static_cast<std::size_t>(i)];
+        const object_summary& s = summaries[static_cast<std::size_t>(i)];
+        used_faces += o.no_f;
+        used_edges += o.no_e;
+        used_vertices += o.no_v;
+        std::printf("object %d: %d faces (%d listed), %d edges, %d vertices; ", i, o.no_f, s.listed_faces, o.no_e, o.no_v);
+        if (s.closed)
+            std::printf("closed, volume %.6g", s.volume);
+        else
+            std::printf("not closed");
+        if (o.no_v > 0)
+            std::printf("; box (%g, %g, %g) to (%g, %g, %g)", s.low[0], s.low[1], s.low[2], s.high[0], s.high[1],
+                        s.high[2]);
+        std::printf("\n");
+    }
+    std::printf("capacity used: objects %d of %d (%.0f%%), faces %d of %d (%.0f%%), edges %d of %d (%.0f%%), "
+                "vertices %d of %d (%.0f%%)\n",
+                no_object, MAX_OBJECT, share(no_object, MAX_OBJECT), used_faces, MAX_FACE, share(used_faces, MAX_FACE),
+                used_edges, MAX_EDGE, share(used_edges, MAX_EDGE), used_vertices, MAX_VERTEX,
+                share(used_vertices, MAX_VERTEX));
+    int warnings = count_warnings(d);
+    std::printf("%s: no errors, %d warning%s; the viewer loads this file\n", file, warnings, warnings == 1 ? "" : "s");
+    return strict && warnings > 0 ? status_refused : status_loads;
+}
+
+int export_model(const char* file, const char* out) {
+    diagnostics d{file, {}};
+    if (!load_for_tool(file, d, true)) return status_refused;
+    if (!export_obj(file, out)) {
+        std::printf("%s: error: cannot write: %s\n", out, std::strerror(errno));
+        return status_refused;
+    }
+    return status_loads;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return usage_error(nullptr, "a command is needed: check or export");
+    std::string command = argv[1];
+    if (command == "--help" || command == "-h" || command == "help") {
+        std::fputs(usage, stdout);
+        return status_loads;
+    }
+    if (command != "check" && command != "export") return usage_error(nullptr, "unknown command '" + command + "'");
+
+    const char* file = nullptr;
+    const char* out = nullptr;
+    bool strict = false;
+    for (int a = 2; a < argc; ++a) {
+        std::string arg = argv[a];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(command == "check" ? check_help : export_help, stdout);
+            return status_loads;
+        }
+        if (command == "check" && arg == "--strict") {
+            strict = true;
+        } else if (command == "export" && arg == "-o") {
+            if (++a == argc) return usage_error(argv[1], "-o needs a file name");
+            out = argv[a];
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return usage_error(argv[1], "unknown option '" + arg + "'");
+        } else if (file == nullptr) {
+            file = argv[a];
+        } else {
+            return usage_error(argv[1], "only one model file at a time");
+        }
+    }
+    if (file == nullptr) file = "robot.dat";
+    if (command == "check") return check(file, strict);
+    if (out == nullptr) return usage_error(argv[1], "-o OUT.obj is required");
+    return export_model(file, out);
+}
