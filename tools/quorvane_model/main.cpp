@@ -80,7 +80,8 @@ double share(int used, int capacity) { return 100.0 * used / capacity; }
 int check(const char* file, bool strict) {
     diagnostics d{file, {}};
     if (!load_for_tool(file, d, true)) {
-        std::printf("%s: %d error%s; the viewer refuses this file\n", file, count_errors(d), count_errors(d) == 1 ? "" : "s");
+        int errors = count_errors(d);  // none when the file could not be opened at all
+        if (errors > 0) std::printf("%s: %d error%s; the viewer refuses this file\n", file, errors, errors == 1 ? "" : "s");
         return status_refused;
     }
     std::vector<object_summary> summaries = survey_model(d);

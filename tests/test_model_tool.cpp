@@ -1,0 +1,235 @@
+// quorvane-model, run as a user runs it: its diagnostics for a table of models, its exit
+// statuses, its agreement with the viewer on every model the tests and the fuzzer have,
+// and its OBJ export read back.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "model/face_walk.h"
+#include "model/model_reader.h"
+#include "model/robot_store.h"
+#include "test_models.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct run_result {
+    int status;
+    std::string out;
+};
+
+// Runs a command line in folder, standard output captured, no display.
+run_result run(const fs::path& folder, const std::string& command) {
+    std::string line = "cd '" + folder.string() + "' && env -u DISPLAY " + command + " 2>/dev/null";
+    std::FILE* pipe = popen(line.c_str(), "r");
+    std::string out;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+// A fresh folder holding robot.dat with the given bytes.
+fs::path folder_with_model(const std::string& bytes) {
+    static int serial = 0;
+    fs::path folder = fs::path(testing::TempDir()) / ("quorvane_tool_" + std::to_string(::getpid()) + "_" +
+                                                      std::to_string(serial++));
+    fs::create_directories(folder);
+    std::ofstream(folder / "robot.dat", std::ios::binary) << bytes;
+    return folder;
+}
+
+const std::string tool = QUORVANE_MODEL_TOOL;
+const std::string viewer = QUORVANE_VIEWER;
+
+std::vector<std::string> diagnostic_lines(const std::string& out) {
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if (line.find(": warning: ") != std::string::npos || line.find(": error: ") != std::string::npos)
+            lines.push_back(line);
+    return lines;
+}
+
+// A tetrahedron, its faces walking counter-clockwise from outside (25 lines).
+const std::string tetrahedron =
+    "1\n0\n4\n0 1\n2 2\n4 3\n1 -1\n6\n0 2\n1 4 0 2\n2 1\n2 5 0 3\n1 0\n0 3 0 1\n1 3\n4 1 1 3\n3 0\n2 5 1 2\n"
+    "3 2\n0 3 2 3\n4\n0 0 0\n10 0 0\n0 10 0\n0 0 10\n";
+
+// A flat polygon seen from both sides: face 0 walks the corners in order, face 1 back.
+std::string two_sided(const std::vector<std::string>& corners) {
+    int n = static_cast<int>(corners.size());
+    std::string text = "1\n0\n2\n0 1\n0 -1\n" + std::to_string(n) + "\n";
+    for (int k = 0; k < n; ++k)
+        text += std::to_string(k) + " " + std::to_string((k + 1) % n) + "\n" + std::to_string((k + 1) % n) + " " +
+                std::to_string((k + n - 1) % n) + " 0 1\n";
+    text += std::to_string(n) + "\n";
+    for (const std::string& c : corners) text += c + "\n";
+    return text;
+}
+
+const std::string one_object =
+    "robot.dat:1: warning: the file has 1 object; the viewer draws objects 0, 1 and 2, and nothing where one is missing";
+
+TEST(model_tool, check_reports_each_problem_at_its_line) {
+    const std::string two_objects = std::string(triangle).substr(2);
+    struct {
+        const char* name;
+        std::string model;
+        int status;
+        std::vector<std::string> diagnostics;
+    } const cases[] = {
+        {"a clean tetrahedron", tetrahedron, 0, {one_object}},
+        {"turned inside out", with_line(tetrahedron, 23, "-10 0 0"), 0,
+         {one_object, "robot.dat:2: warning: object 0: its faces point inward (volume -166.667): walk every face the "
+                      "other way round"}},
+        {"a face left out of the list", with_line(tetrahedron, 6, "4 -1"), 0,
+         {one_object, "robot.dat:7: warning: object 0, face 3: it is in no face list, so it is never drawn",
+          "robot.dat:11: warning: object 0, edge 1: faces walk it 1 time from vertex0 to vertex1 and 0 times back; "
+          "on a closed surface turned one way each edge is walked once each way",
+          "robot.dat:15: warning: object 0, edge 3: faces walk it 1 time from vertex0 to vertex1 and 0 times back; "
+          "on a closed surface turned one way each edge is walked once each way",
+          "robot.dat:19: warning: object 0, edge 5: faces walk it 1 time from vertex0 to vertex1 and 0 times back; "
+          "on a closed surface turned one way each edge is walked once each way"}},
+        {"a bent quadrilateral", two_sided({"0 0 0", "10 0 0", "10 10 5", "0 10 0"}), 0,
+         {one_object, "robot.dat:4: warning: object 0, face 0: its corners are not in one plane (one is 1.18 off it, over 0.008)",
+          "robot.dat:5: warning: object 0, face 1: its corners are not in one plane (one is 1.18 off it, over 0.008)"}},
+        {"an arrow-shaped pentagon", two_sided({"0 0 0", "10 0 0", "10 10 0", "5 3 0", "0 10 0"}), 0,
+         {one_object, "robot.dat:4: warning: object 0, face 0: it is not convex (its boundary turns back at corner 3)",
+          "robot.dat:5: warning: object 0, face 1: it is not convex (its boundary turns back at corner 3)"}},
+        {"collinear first corners", two_sided({"0 0 0", "5 0 0", "10 0 0", "10 10 0", "0 10 0"}), 0,
+         {one_object, "robot.dat:4: warning: object 0, face 0: its first three corners lie on one line; it is lit "
+                      "with the normal of the whole polygon instead"}},
+        {"an unused duplicate vertex", with_line(triangle, 13, "4") + "0 0 0\n", 0,
+         {one_object, "robot.dat:17: warning: object 0, vertex 3: it is a corner of no listed face",
+          "robot.dat:17: warning: object 0, vertex 3: it is at the same place as vertex 0"}},
+        {"an open side written as face0 -1", with_line(triangle, 8, "1 2 -1 1"), 0,
+         {one_object, "robot.dat:8: warning: object 0, edge 0: face 0 walks along it on its face0 side, but face0 is -1"}},
+        {"trailing text", std::string(triangle) + "7 8 9\n", 0,
+         {one_object, "robot.dat:17: warning: text after the last object is ignored"}},
+        {"four objects", "4\n" + two_objects + two_objects + two_objects + two_objects, 0,
+         {"robot.dat:1: warning: the file has 4 objects; the viewer never draws those after object 2"}},
+        {"two errors at once", with_line(with_line(triangle, 4, "3 1"), 11, "2 -1"), 1,
+         {"robot.dat:4: error: object 0, face 0: the edge index 3 names no edge of this object (it has edges 0..2)",
+          "robot.dat:11: error: object 0, edge 2: the vertex1 index -1 names no vertex of this object (it has vertices "
+          "0..2), and face 1's boundary walk takes it"}},
+    };
+    for (const auto& c : cases) {
+        run_result result = run(folder_with_model(c.model), tool + " check");
+        EXPECT_EQ(result.status, c.status) << c.name << "\n" << result.out;
+        EXPECT_EQ(diagnostic_lines(result.out), c.diagnostics) << c.name << "\n" << result.out;
+    }
+}
+
+TEST(model_tool, strict_example_and_command_line_statuses) {
+    fs::path folder = folder_with_model(tetrahedron);
+    fs::path example = fs::path(QUORVANE_EXAMPLE_MODEL).parent_path();
+    struct {
+        fs::path folder;
+        std::string arguments;
+        int status;
+    } const cases[] = {
+        {example, "check --strict", 0},  // the bundled arm has no warning at all
+        {folder, "check", 0},
+        {folder, "check --strict", 1},   // its one warning: a single object
+        {folder, "check missing.dat", 1},
+        {folder, "check --help", 0},
+        {folder, "export --help", 0},
+        {folder, "", 2},
+        {folder, "frobnicate", 2},
+        {folder, "check --bogus", 2},
+        {folder, "check a.dat b.dat", 2},
+        {folder, "export robot.dat", 2},  // -o is required
+        {folder, "export robot.dat -o", 2},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(run(c.folder, tool + " " + c.arguments).status, c.status) << c.arguments;
+    EXPECT_EQ(run(folder, tool + " check missing.dat").out,
+              "missing.dat: error: cannot open: No such file or directory\n");
+}
+
+// Every model the tests and the fuzzer know: check refuses exactly what the viewer
+// refuses, and its first error is the viewer's own message.
+TEST(model_tool, check_and_viewer_agree_on_every_known_model) {
+    std::vector<std::string> models;
+    for (const bad_model& m : bad_models()) models.push_back(m.text);
+    for (const char* dir : {QUORVANE_FUZZ_CORPUS, QUORVANE_FUZZ_SEEDS})
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            models.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+    ASSERT_GT(models.size(), 50U);
+    int refused = 0;
+    for (const std::string& model : models) {
+        fs::path folder = folder_with_model(model);
+        run_result viewed = run(folder, viewer);  // no display: a loaded model ends at GLUT, printing nothing
+        run_result checked = run(folder, tool + " check");
+        bool viewer_refuses = !viewed.out.empty();
+        EXPECT_EQ(checked.status, viewer_refuses ? 1 : 0) << model;
+        if (!viewer_refuses) continue;
+        ++refused;
+        std::string first = diagnostic_lines(checked.out).at(0);
+        first.replace(first.find(" error:"), 7, "");
+        EXPECT_EQ(first + "\n", viewed.out) << model;
+    }
+    EXPECT_GT(refused, 20);
+}
+
+TEST(model_tool, export_writes_the_faces_the_viewer_draws) {
+    fs::path folder = folder_with_model("");
+    fs::path obj = folder / "arm.obj";
+    ASSERT_EQ(run(folder, tool + " export '" + QUORVANE_EXAMPLE_MODEL + "' -o arm.obj").status, 0);
+
+    load_error error;
+    ASSERT_TRUE(load_model(QUORVANE_EXAMPLE_MODEL, error));
+    std::ifstream in(obj);
+    std::vector<std::array<float, 3>> v;
+    int object = -1;
+    const face* f = nullptr;
+    int faces_read = 0;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string kind;
+        words >> kind;
+        if (kind == "o") {
+            words >> kind;
+            EXPECT_EQ(kind, "object" + std::to_string(++object));
+            EXPECT_EQ(f, nullptr) << "object " << object - 1 << " has more faces in its list than in the file";
+            f = objects[static_cast<std::size_t>(object)];
+        } else if (kind == "v") {
+            std::array<float, 3> p{};
+            words >> p[0] >> p[1] >> p[2];
+            v.push_back(p);
+        } else if (kind == "f") {
+            ASSERT_NE(f, nullptr) << "more faces than object " << object << " lists";
+            edge_buffer walked;
+            int n = 0;
+            ASSERT_TRUE(walk_face(f, n, walked));
+            int k = 0;
+            for (std::size_t index; words >> index; ++k) {
+                ASSERT_LT(k, n);
+                EXPECT_EQ(v.at(index - 1), corner_of(walked[static_cast<std::size_t>(k)], f)->xyz);
+            }
+            EXPECT_EQ(k, n);
+            f = f->next;
+            ++faces_read;
+        }
+    }
+    EXPECT_EQ(object, 2);
+    EXPECT_EQ(faces_read, 26);
+
+    // A refused model writes nothing at all.
+    fs::path bad = folder_with_model(bad_models().front().text);
+    EXPECT_EQ(run(bad, tool + " export -o out.obj").status, 1);
+    EXPECT_FALSE(fs::exists(bad / "out.obj"));
+    EXPECT_FALSE(fs::exists(bad / "out.obj.tmp"));
+}
+
+}  // namespace
