@@ -2,10 +2,15 @@
 // reader so that they can never disagree with it about what loads.
 //   quorvane-model check [--strict] [FILE]      every problem, then a summary
 //   quorvane-model export [FILE] -o OUT.obj     the model as a Wavefront OBJ file
+//   quorvane-model render [FILE] -o OUT.png [--pose B,J1,J2] [--size WxH]
+//                                               one frame of the viewer, offscreen
 // Exit status: 0 the viewer loads the file; 1 it would refuse it (or, with --strict,
 // there are warnings), or a file cannot be opened or written; 2 a wrong command line.
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -15,6 +20,7 @@
 #include "model/robot_store.h"
 #include "model_survey.h"
 #include "obj_export.h"
+#include "png_render.h"
 
 namespace {
 
@@ -25,6 +31,7 @@ constexpr int status_usage = 2;
 const char* const usage =
     "usage: quorvane-model check [--strict] [FILE]\n"
     "       quorvane-model export [FILE] -o OUT.obj\n"
+    "       quorvane-model render [FILE] -o OUT.png [--pose BASE,JOINT1,JOINT2] [--size WxH]\n"
     "Run 'quorvane-model COMMAND --help' for more.\n";
 
 const char* const check_help =
@@ -49,6 +56,18 @@ const char* const export_help =
     "normals come out as the viewer's. Writes nothing if the viewer would refuse the file.\n"
     "Exit status: 0 written; 1 refused, or a file cannot be opened or written; 2 a wrong\n"
     "command line (-o is required).\n";
+
+const char* const render_help =
+    "usage: quorvane-model render [FILE] -o OUT.png [--pose BASE,JOINT1,JOINT2] [--size WxH]\n"
+    "Draws one frame of the model (default robot.dat) with the viewer's own camera, lights,\n"
+    "materials and scene code, offscreen (no X server needed), and writes it as a PNG file.\n"
+    "  --pose   the base, joint 1 and joint 2 angles in whole degrees (default 0,0,0)\n"
+    "  --size   the picture's width and height in pixels, 1 to 8192 each (default 400x400)\n"
+    "Exit status: 0 written; 1 the viewer would refuse the model, or no OpenGL context or the\n"
+    "file cannot be written; 2 a wrong command line (-o is required).\n";
+
+constexpr int max_picture_side = 8192;
+constexpr int default_picture_side = 400;
 
 int usage_error(const char* command, const std::string& what) {
     std::fprintf(stderr, "quorvane-model: %s\nRun 'quorvane-model %s--help' for usage.\n", what.c_str(),
@@ -123,6 +142,28 @@ int export_model(const char* file, const char* out) {
     return status_loads;
 }
 
+// Whole numbers separated by sep, each in [low, high], the whole text and nothing else.
+template <std::size_t N>
+bool parse_numbers(const std::string& text, char sep, long low, long high, std::array<int, N>& out) {
+    const char* at = text.c_str();
+    for (std::size_t k = 0; k < N; ++k) {
+        char* end = nullptr;
+        errno = 0;
+        long value = std::strtol(at, &end, 10);
+        if (end == at || errno == ERANGE || value < low || value > high) return false;
+        if (*end != (k + 1 < N ? sep : '\0')) return false;
+        out[k] = static_cast<int>(value);
+        at = end + 1;
+    }
+    return true;
+}
+
+int render_model(const char* file, const char* out, const render_request& request) {
+    diagnostics d{file, {}};
+    if (!load_for_tool(file, d, true)) return status_refused;
+    return render_png(request, out) ? status_loads : status_refused;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -132,22 +173,34 @@ int main(int argc, char** argv) {
         std::fputs(usage, stdout);
         return status_loads;
     }
-    if (command != "check" && command != "export") return usage_error(nullptr, "unknown command '" + command + "'");
+    if (command != "check" && command != "export" && command != "render")
+        return usage_error(nullptr, "unknown command '" + command + "'");
 
     const char* file = nullptr;
     const char* out = nullptr;
     bool strict = false;
+    render_request request{{0, 0, 0}, default_picture_side, default_picture_side};
     for (int a = 2; a < argc; ++a) {
         std::string arg = argv[a];
+        bool has_value = a + 1 < argc;
         if (arg == "--help" || arg == "-h") {
-            std::fputs(command == "check" ? check_help : export_help, stdout);
+            std::fputs(command == "check" ? check_help : command == "export" ? export_help : render_help, stdout);
             return status_loads;
         }
         if (command == "check" && arg == "--strict") {
             strict = true;
-        } else if (command == "export" && arg == "-o") {
-            if (++a == argc) return usage_error(argv[1], "-o needs a file name");
-            out = argv[a];
+        } else if (command != "check" && arg == "-o") {
+            if (!has_value) return usage_error(argv[1], "-o needs a file name");
+            out = argv[++a];
+        } else if (command == "render" && arg == "--pose") {
+            if (!has_value || !parse_numbers(argv[++a], ',', INT32_MIN, INT32_MAX, request.pose))
+                return usage_error(argv[1], "--pose takes three whole numbers of degrees, as in --pose 30,-20,45");
+        } else if (command == "render" && arg == "--size") {
+            std::array<int, 2> size{};
+            if (!has_value || !parse_numbers(argv[++a], 'x', 1, max_picture_side, size))
+                return usage_error(argv[1], "--size takes WIDTHxHEIGHT, each 1 to 8192, as in --size 800x600");
+            request.width = size[0];
+            request.height = size[1];
         } else if (arg.size() > 1 && arg[0] == '-') {
             return usage_error(argv[1], "unknown option '" + arg + "'");
         } else if (file == nullptr) {
@@ -158,6 +211,7 @@ int main(int argc, char** argv) {
     }
     if (file == nullptr) file = "robot.dat";
     if (command == "check") return check(file, strict);
-    if (out == nullptr) return usage_error(argv[1], "-o OUT.obj is required");
-    return export_model(file, out);
+    if (out == nullptr) return usage_error(argv[1], command == "export" ? "-o OUT.obj is required" : "-o OUT.png is required");
+    if (command == "export") return export_model(file, out);
+    return render_model(file, out, request);
 }

@@ -1,0 +1,15 @@
+// One frame of the viewer's scene, drawn offscreen and written as a PNG file.
+#pragma once
+
+#include <array>
+
+struct render_request {
+    std::array<int, 3> pose;  // base, joint 1, joint 2, in whole degrees
+    int width, height;
+};
+
+// Draws the loaded model exactly as the viewer draws its window (lights set once under
+// an identity modelview, then reshape, then display) and writes out_path as an 8-bit RGB
+// PNG, through a temporary file. Returns false, with a message on standard output and
+// nothing written, if there is no GL context or the file cannot be written.
+bool render_png(const render_request& request, const char* out_path);
