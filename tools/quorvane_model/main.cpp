@@ -4,10 +4,13 @@
 //   quorvane-model export [FILE] -o OUT.obj     the model as a Wavefront OBJ file
 //   quorvane-model render [FILE] -o OUT.png [--pose B,J1,J2] [--size WxH]
 //                                               one frame of the viewer, offscreen
+//   quorvane-model import [--scale S] [--translate X,Y,Z] MESH... -o OUT.dat
+//                                               meshes from modelling tools
 // Exit status: 0 the viewer loads the file; 1 it would refuse it (or, with --strict,
 // there are warnings), or a file cannot be opened or written; 2 a wrong command line.
 #include <array>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +22,7 @@
 #include "model/model_records.h"
 #include "model/robot_store.h"
 #include "model_survey.h"
+#include "mesh_import.h"
 #include "obj_export.h"
 #include "png_render.h"
 
@@ -32,6 +36,7 @@ const char* const usage =
     "usage: quorvane-model check [--strict] [FILE]\n"
     "       quorvane-model export [FILE] -o OUT.obj\n"
     "       quorvane-model render [FILE] -o OUT.png [--pose BASE,JOINT1,JOINT2] [--size WxH]\n"
+    "       quorvane-model import [--scale S] [--translate X,Y,Z] MESH... -o robot.dat\n"
     "Run 'quorvane-model COMMAND --help' for more.\n";
 
 const char* const check_help =
@@ -65,6 +70,21 @@ const char* const render_help =
     "  --size   the picture's width and height in pixels, 1 to 8192 each (default 400x400)\n"
     "Exit status: 0 written; 1 the viewer would refuse the model, or no OpenGL context or the\n"
     "file cannot be written; 2 a wrong command line (-o is required).\n";
+
+const char* const import_help =
+    "usage: quorvane-model import [--scale S] [--translate X,Y,Z] MESH... -o robot.dat\n"
+    "Reads meshes (OBJ, STL, PLY, glTF, and the other formats Assimp reads) into a model file.\n"
+    "Each MESH file, or each named object in one, becomes the next model object: the first the\n"
+    "base, the second link 1, the third link 2. Corners at the same place are welded, adjacent\n"
+    "triangles in one plane are merged into convex faces, faces are turned to face outward,\n"
+    "and the winged-edge links are built. A mesh that is not a closed surface turned one way,\n"
+    "or that does not fit the tables (10 objects, 50 faces, 100 edges, 100 vertices in all),\n"
+    "is refused with a message that says which object and by how much.\n"
+    "  --scale S            multiply the next MESH's coordinates by S\n"
+    "  --translate X,Y,Z    then move the next MESH by (X, Y, Z)\n"
+    "The output is written through a temporary file: a failed import leaves nothing behind.\n"
+    "Exit status: 0 written; 1 a mesh refused or the output cannot be written; 2 a wrong\n"
+    "command line (-o is required).\n";
 
 constexpr int max_picture_side = 8192;
 constexpr int default_picture_side = 400;
@@ -143,6 +163,19 @@ int export_model(const char* file, const char* out) {
 }
 
 // Whole numbers separated by sep, each in [low, high], the whole text and nothing else.
+// Decimal numbers separated by commas, finite, the whole text and nothing else.
+template <std::size_t N>
+bool parse_reals(const std::string& text, std::array<double, N>& out) {
+    const char* at = text.c_str();
+    for (std::size_t k = 0; k < N; ++k) {
+        char* end = nullptr;
+        out[k] = std::strtod(at, &end);
+        if (end == at || !std::isfinite(out[k]) || *end != (k + 1 < N ? ',' : '\0')) return false;
+        at = end + 1;
+    }
+    return true;
+}
+
 template <std::size_t N>
 bool parse_numbers(const std::string& text, char sep, long low, long high, std::array<int, N>& out) {
     const char* at = text.c_str();
@@ -156,6 +189,47 @@ bool parse_numbers(const std::string& text, char sep, long low, long high, std::
         at = end + 1;
     }
     return true;
+}
+
+// import's own command line: the placing options hold for the next mesh only.
+int import_command(int argc, char** argv) {
+    std::vector<mesh_source> sources;
+    mesh_source next;
+    bool placed = false;
+    const char* out = nullptr;
+    for (int a = 2; a < argc; ++a) {
+        std::string arg = argv[a];
+        bool has_value = a + 1 < argc;
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(import_help, stdout);
+            return status_loads;
+        }
+        if (arg == "-o") {
+            if (!has_value) return usage_error("import", "-o needs a file name");
+            out = argv[++a];
+        } else if (arg == "--scale") {
+            std::array<double, 1> scale{};
+            if (!has_value || !parse_reals(argv[++a], scale) || scale[0] == 0)
+                return usage_error("import", "--scale takes a number other than 0, as in --scale 2.5");
+            next.scale = scale[0];
+            placed = true;
+        } else if (arg == "--translate") {
+            if (!has_value || !parse_reals(argv[++a], next.translate))
+                return usage_error("import", "--translate takes X,Y,Z, as in --translate 0,0,-20");
+            placed = true;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return usage_error("import", "unknown option '" + arg + "'");
+        } else {
+            next.path = arg;
+            sources.push_back(next);
+            next = mesh_source{};
+            placed = false;
+        }
+    }
+    if (placed) return usage_error("import", "--scale and --translate must come before the mesh they place");
+    if (sources.empty()) return usage_error("import", "at least one mesh file is needed");
+    if (out == nullptr) return usage_error("import", "-o robot.dat is required");
+    return import_meshes(sources, out) ? status_loads : status_refused;
 }
 
 int render_model(const char* file, const char* out, const render_request& request) {
@@ -173,6 +247,7 @@ int main(int argc, char** argv) {
         std::fputs(usage, stdout);
         return status_loads;
     }
+    if (command == "import") return import_command(argc, argv);
     if (command != "check" && command != "export" && command != "render")
         return usage_error(nullptr, "unknown command '" + command + "'");
 
