@@ -62,8 +62,7 @@ void collect(const aiScene* scene, const aiNode* node, const aiMatrix4x4& parent
                 if (t[0] != t[1] && t[1] != t[2] && t[2] != t[0]) mesh.triangles.push_back(t);
             }
         }
-        if (node->mName.length > 0 && scene->mRootNode != node)
-            mesh.name += std::string(", object ") + node->mName.C_Str();
+        if (node->mName.length > 0) mesh.name += std::string(", object ") + node->mName.C_Str();
         out.push_back(mesh);
     }
     for (unsigned c = 0; c < node->mNumChildren; ++c) collect(scene, node->mChildren[c], transform, source, out);
@@ -82,6 +81,8 @@ bool read_meshes(const mesh_source& source, std::vector<named_mesh>& out) {
         std::printf("%s: error: the file holds no mesh\n", source.path.c_str());
         return false;
     }
+    // Objects are named within their file only where the file holds several.
+    if (out.size() == before + 1) out.back().name = std::filesystem::path(source.path).filename().string();
     return true;
 }
 
