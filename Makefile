@@ -4,8 +4,10 @@ BUILD ?= build
 JOBS ?= 2
 
 FUZZ_SECONDS ?= 60
+BENCH_BUILD ?= build-bench
+BENCH_FLAGS ?=
 
-.PHONY: deps build run test test-sanitize fuzz clean
+.PHONY: deps build run test test-sanitize fuzz bench clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -37,5 +39,14 @@ fuzz:
 	  -artifact_prefix=build-fuzz/artifacts/ build-fuzz/corpus tests/fuzz/corpus tests/fuzz/seeds examples
 	build-fuzz/tests/fuzz_model -merge=1 tests/fuzz/corpus build-fuzz/corpus
 
+# Benchmarks of the viewer's code against baselines that do the least the same job needs,
+# built in release mode in their own folder. Prints the table and writes it to
+# $(BUILD)/bench/results.csv; BENCH_FLAGS passes Google Benchmark flags on.
+bench:
+	@bash tools/install-deps.sh bench
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DQUORVANE_BENCH=ON >/dev/null
+	cmake --build $(BENCH_BUILD) --target benchmarks -j$(JOBS)
+	bash bench/run.sh $(BENCH_BUILD) $(BUILD)/bench/results.csv $(BENCH_FLAGS)
+
 clean:
-	rm -rf $(BUILD) build-asan build-fuzz
+	rm -rf $(BUILD) build-asan build-fuzz $(BENCH_BUILD)

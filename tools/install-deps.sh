@@ -14,6 +14,8 @@ packages=(
 
 # `install-deps.sh fuzz` adds clang and its libFuzzer runtime (libclang-rt-14-dev on Debian 12).
 [ "${1:-}" = fuzz ] && packages+=(clang libclang-rt-dev)
+# `install-deps.sh bench` adds Google Benchmark, and the X headers and server the start-up benchmark needs.
+[ "${1:-}" = bench ] && packages+=(libbenchmark-dev libx11-dev xvfb)
 
 missing=()
 for p in "${packages[@]}"; do
