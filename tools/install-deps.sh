@@ -9,7 +9,7 @@ packages=(
   libgl1-mesa-dri libegl-mesa0            # Mesa's software renderer, with or without X
   libpng-dev libassimp-dev                # quorvane-model: PNG output, mesh import
   libgtest-dev                            # unit tests
-  xvfb xdotool x11-utils                  # end-to-end tests: a headless X server, real input, window queries
+  xvfb xdotool x11-utils libx11-dev       # end-to-end tests: a headless X server, real input, window queries, Xlib
 )
 
 # `install-deps.sh fuzz` adds clang and its libFuzzer runtime (libclang-rt-14-dev on Debian 12).
