@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 60
 BENCH_BUILD ?= build-bench
 BENCH_FLAGS ?=
 
-.PHONY: deps build run test test-sanitize fuzz bench clean
+.PHONY: deps build run test test-sanitize fuzz bench screenshot clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -47,6 +47,13 @@ bench:
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DQUORVANE_BENCH=ON >/dev/null
 	cmake --build $(BENCH_BUILD) --target benchmarks -j$(JOBS)
 	bash bench/run.sh $(BENCH_BUILD) $(BUILD)/bench/results.csv $(BENCH_FLAGS)
+
+# docs/screenshot.png: the example arm in the real viewer under a private Xvfb, posed by
+# real input (base -40, joint 1 +30, joint 2 -40) and captured once the window shows it.
+screenshot: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build $(BUILD) --target quorvane capture_screenshot -j$(JOBS)
+	$(BUILD)/tests/e2e/capture_screenshot $(BUILD)/quorvane examples/robot.dat docs/screenshot.png
 
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz $(BENCH_BUILD)

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config       # compiler and build
   libgl-dev libglu1-mesa-dev freeglut3-dev libegl-dev  # OpenGL, GLU, GLUT, EGL headers
   libgl1-mesa-dri libegl-mesa0            # Mesa's software renderer, with or without X
-  libpng-dev libassimp-dev                # quorvane-model: PNG output, mesh import
+  libpng-dev libassimp-dev                # quorvane-model and make screenshot: PNG output; mesh import
   libgtest-dev                            # unit tests
   xvfb xdotool x11-utils libx11-dev       # end-to-end tests: a headless X server, real input, window queries, Xlib
 )
