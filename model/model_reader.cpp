@@ -69,20 +69,23 @@ bool report_number(load_state& state, number_status status, const number_role& r
     char what[96];
     describe(role, what);
     const number_reader& reader = state.reader;
+    constexpr int shown_of_long_token = 16;
+    char token[4 * max_token_length + 1];  // room for every byte shown as \xNN
+    printable_token(reader, status == number_status::too_long ? shown_of_long_token : max_token_length, token,
+                    sizeof token);
     switch (status) {
         case number_status::end_of_file:
             return fail(state, reader.last_line, "the file ends early: %s is missing", what);
         case number_status::too_long:
-            return fail(state, reader.token_line, "%s must be %s, not a token of over %d characters starting \"%.16s\"",
-                        what, kind.expected, max_token_length, reader.token.data());
+            return fail(state, reader.token_line, "%s must be %s, not a token of over %d characters starting \"%s\"",
+                        what, kind.expected, max_token_length, token);
         case number_status::malformed:
-            return fail(state, reader.token_line, "%s must be %s, not \"%s\"", what, kind.expected,
-                        reader.token.data());
+            return fail(state, reader.token_line, "%s must be %s, not \"%s\"", what, kind.expected, token);
         case number_status::out_of_range:
         case number_status::ok:
             break;
     }
-    return fail(state, reader.token_line, "%s %s %s", what, reader.token.data(), kind.out_of_range);
+    return fail(state, reader.token_line, "%s %s %s", what, token, kind.out_of_range);
 }
 
 bool read_int(load_state& state, std::int32_t& value, const number_role& role) {

@@ -32,6 +32,7 @@ int next_token(number_reader& reader) {
     if (c != EOF) std::ungetc(c, reader.fp);
     int kept = length < max_token_length ? length : max_token_length;
     reader.token[static_cast<std::size_t>(kept)] = '\0';
+    reader.token_length = kept;
     return length;
 }
 
@@ -49,6 +50,20 @@ void start_number_reader(number_reader& reader, std::FILE* fp) {
     reader.last_line = 1;
     reader.token[0] = '\0';
     reader.token_line = 1;
+    reader.token_length = 0;
+}
+
+void printable_token(const number_reader& reader, int max_chars, char* out, std::size_t out_size) {
+    std::size_t used = 0;
+    int shown = reader.token_length < max_chars ? reader.token_length : max_chars;
+    for (int k = 0; k < shown; ++k) {
+        auto byte = static_cast<unsigned char>(reader.token[static_cast<std::size_t>(k)]);
+        int written = byte >= 0x20 && byte < 0x7f ? std::snprintf(out + used, out_size - used, "%c", byte)
+                                                  : std::snprintf(out + used, out_size - used, "\\x%02x", byte);
+        if (written < 0 || used + static_cast<std::size_t>(written) >= out_size) break;
+        used += static_cast<std::size_t>(written);
+    }
+    out[used] = '\0';
 }
 
 number_status read_int32(number_reader& reader, std::int32_t& value) {

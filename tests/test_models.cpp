@@ -28,6 +28,8 @@ std::vector<bad_model> bad_models() {
         {with_line(triangle, 9, "0x1 2"), "robot.dat:9: object 0, edge 1: the vertex0 index must be a whole number, not \"0x1\""},
         {with_line(triangle, 10, "2 0 0 99999999999"), "robot.dat:10: object 0, edge 1: the face1 index 99999999999 does not fit in a 32-bit integer"},
         {with_line(triangle, 10, "2 0 0 " + std::string(200, '1')), "robot.dat:10: object 0, edge 1: the face1 index must be a whole number, not a token of over 127 characters starting \"1111111111111111\""},
+        {with_line(triangle, 9, "\x1b[31mRED 2"), "robot.dat:9: object 0, edge 1: the vertex0 index must be a whole number, not \"\\x1b[31mRED\""},
+        {with_line(triangle, 9, std::string("7\0", 2) + " 2"), "robot.dat:9: object 0, edge 1: the vertex0 index must be a whole number, not \"7\\x00\""},
         {with_line(triangle, 14, "0 nan 0"), "robot.dat:14: object 0, vertex 0: the y coordinate nan is not a finite 32-bit float"},
         {with_line(triangle, 15, "1e39 0 0"), "robot.dat:15: object 0, vertex 1: the x coordinate 1e39 is not a finite 32-bit float"},
         {with_line(triangle, 16, "0 0 -inf"), "robot.dat:16: object 0, vertex 2: the z coordinate -inf is not a finite 32-bit float"},
