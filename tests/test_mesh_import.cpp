@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include <sstream>
 #include <vector>
 
+#include "command_run.h"
 #include "model/face_walk.h"
 #include "model/model_reader.h"
 #include "model/robot_store.h"
@@ -22,29 +22,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct run_result {
-    int status;
-    std::string out;
-};
-
-run_result run(const fs::path& folder, const std::string& command) {
-    std::string line = "cd '" + folder.string() + "' && " + command + " 2>/dev/null";
-    std::FILE* pipe = popen(line.c_str(), "r");
-    std::string out;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
-
-fs::path fresh_folder() {
-    static int serial = 0;
-    fs::path folder = fs::path(testing::TempDir()) / ("quorvane_import_" + std::to_string(::getpid()) + "_" +
-                                                      std::to_string(serial++));
-    fs::create_directories(folder);
-    return folder;
-}
 
 void write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 

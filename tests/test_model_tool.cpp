@@ -3,7 +3,6 @@
 // and its OBJ export read back.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include <sstream>
 #include <vector>
 
+#include "command_run.h"
 #include "model/face_walk.h"
 #include "model/model_reader.h"
 #include "model/robot_store.h"
@@ -19,32 +19,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct run_result {
-    int status;
-    std::string out;
-};
-
-// Runs a command line in folder, standard output captured, no display.
-run_result run(const fs::path& folder, const std::string& command) {
-    std::string line = "cd '" + folder.string() + "' && env -u DISPLAY " + command + " 2>/dev/null";
-    std::FILE* pipe = popen(line.c_str(), "r");
-    std::string out;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
-
-// A fresh folder holding robot.dat with the given bytes.
-fs::path folder_with_model(const std::string& bytes) {
-    static int serial = 0;
-    fs::path folder = fs::path(testing::TempDir()) / ("quorvane_tool_" + std::to_string(::getpid()) + "_" +
-                                                      std::to_string(serial++));
-    fs::create_directories(folder);
-    std::ofstream(folder / "robot.dat", std::ios::binary) << bytes;
-    return folder;
-}
 
 const std::string tool = QUORVANE_MODEL_TOOL;
 const std::string viewer = QUORVANE_VIEWER;
