@@ -5,6 +5,9 @@
 // drawing will follow them, and any reference drawing would need must be there.
 #include "model/model_reader.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -218,8 +221,20 @@ bool load_model_stream(std::FILE* fp, load_error& error, problem_sink sink, void
     return loaded;
 }
 
-bool load_model(const char* filename, load_error& error) {
+std::FILE* open_model_file(const char* filename) {
     std::FILE* fp = std::fopen(filename, "r");
+    struct stat status {};
+    // A folder opens for reading on Linux but reads as nothing: it cannot be a model file.
+    if (fp != nullptr && fstat(fileno(fp), &status) == 0 && S_ISDIR(status.st_mode)) {
+        std::fclose(fp);
+        errno = EISDIR;
+        return nullptr;
+    }
+    return fp;
+}
+
+bool load_model(const char* filename, load_error& error) {
+    std::FILE* fp = open_model_file(filename);
     if (fp == nullptr) {
         clear_robot_store();
         error = load_error{};

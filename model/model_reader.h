@@ -12,6 +12,10 @@
 // Never exits: tools and tests call it to learn what is wrong.
 bool load_model(const char* filename, load_error& error);
 
+// Opens a model file for reading, or returns null with errno saying why (EISDIR for a
+// folder, which would otherwise open and read as empty).
+std::FILE* open_model_file(const char* filename);
+
 // The same, from a stream opened for reading (left open). Every problem found also goes
 // to sink, if given: after a problem in what drawing would follow, reading goes on, so a
 // file read to its end reports all of them; error keeps the first.

@@ -137,9 +137,11 @@ TEST(model_reader, refused_files_get_one_line_naming_the_place) {
 }
 
 TEST(model_reader, an_unopenable_file_is_reported_as_such) {
-    load_error error;
-    EXPECT_FALSE(load_model("/nonexistent/robot.dat", error));
-    EXPECT_FALSE(error.opened);
+    for (const char* path : {"/nonexistent/robot.dat", "/tmp"}) {  // missing, and a folder
+        load_error error;
+        EXPECT_FALSE(load_model(path, error)) << path;
+        EXPECT_FALSE(error.opened) << path;
+    }
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ void collect_error(void* context, int line, const char* text) {
 // Loads FILE with the viewer's reader, gathering every error. False if it is refused or
 // cannot be opened; either way the reasons are printed.
 bool load_for_tool(const char* file, diagnostics& d, bool print) {
-    std::FILE* fp = std::fopen(file, "r");
+    std::FILE* fp = open_model_file(file);
     if (fp == nullptr) {
         std::printf("%s: error: cannot open: %s\n", file, std::strerror(errno));
         return false;
