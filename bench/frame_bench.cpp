@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     std::vector<GLfloat> project = feedback_of(display);
     std::vector<GLfloat> baseline = feedback_of(baseline_display);
     if (project.empty() || project != baseline) {
-        std::fprintf(stderr, "frame_bench: the baseline frame differs from the viewer's (%zu and %zu feedback values)\n",
+        std::fprintf(stderr, "frame_bench: the baseline frame differs from the viewer's (%zu and %zu values)\n",
                      project.size(), baseline.size());
         return 1;
     }

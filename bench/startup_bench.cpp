@@ -1,16 +1,24 @@
 // Start-up to the first finished frame, and the peak resident memory by then, of the real
 // viewer against the baseline program (and, for information, a program that only opens
 // the window and clears it), each run in the examples folder under a private Xvfb with
-// the first_frame_exit shim preloaded. Runs of the three programs are interleaved.
-//   startup_bench ROWS NOTES LOG [benchmark flags]
-#include <benchmark/benchmark.h>
-
+// the first_frame_exit shim preloaded.
+//
+// The runs go in rounds of one run of each program, in an order that turns from round to
+// round, so that the machine's drift falls on all three alike; each figure is the median
+// over the rounds. Spawning whole processes is no work for Google Benchmark's timing
+// loop, so the rounds are run here; --benchmark_repetitions=N sets their number and other
+// --benchmark_ flags are ignored.
+//   startup_bench ROWS NOTES LOG [--benchmark_repetitions=N]
+#include <algorithm>
+#include <array>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <fstream>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -23,44 +31,42 @@ extern char** environ;
 
 namespace {
 
-constexpr int repetitions = 41;
-constexpr double repetition_seconds = 0.0;  // one run is one repetition
+constexpr int default_rounds = 101;  // single runs vary by several milliseconds: many for a steady median
 constexpr double target_ratio = 1.05;
 constexpr int kib_per_mib = 1024;
-constexpr double run_timeout_seconds = 30.0;
-constexpr useconds_t poll_microseconds = 2000;
+constexpr unsigned int run_timeout_seconds = 30;
 
 std::string display_name;  // ":N" of the Xvfb started by main
 std::string report_path;
 
 double seconds_of(const timespec& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9; }
 
-double now_seconds() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return seconds_of(t);
+// The child being waited for, for the watchdog to end if it never finishes a frame.
+volatile sig_atomic_t running_child = 0;
+volatile sig_atomic_t timed_out = 0;
+
+void end_running_child(int /*signal*/) {
+    timed_out = 1;
+    if (running_child > 0) kill(static_cast<pid_t>(running_child), SIGKILL);
 }
 
-// Waits for a child for at most timeout seconds; kills it after that. Returns "" if it
-// exited 0, else what happened.
-std::string wait_for(pid_t pid, double timeout) {
-    double deadline = now_seconds() + timeout;
+// Waits for a child, ending it after timeout seconds; blocks rather than polls, so the
+// machine's two cores are left to the program and the X server. Returns "" if it exited
+// 0, else what happened.
+std::string wait_for(pid_t pid, unsigned int timeout_seconds) {
+    running_child = pid;
+    timed_out = 0;
+    alarm(timeout_seconds);
     int status = 0;
-    for (;;) {
-        pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid) {
-            if (WIFEXITED(status))
-                return WEXITSTATUS(status) == 0 ? "" : "exit status " + std::to_string(WEXITSTATUS(status));
-            return "signal " + std::to_string(WTERMSIG(status));
-        }
-        if (done < 0) return "lost";
-        if (now_seconds() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return "no first frame within the time limit";
-        }
-        usleep(poll_microseconds);  // the time is taken by the child itself, so polling adds none
-    }
+    pid_t done = -1;
+    do done = waitpid(pid, &status, 0);
+    while (done < 0 && errno == EINTR);
+    alarm(0);
+    running_child = 0;
+    if (done != pid) return "lost";
+    if (timed_out != 0) return "no first frame within the time limit";
+    if (WIFEXITED(status)) return WEXITSTATUS(status) == 0 ? "" : "exit status " + std::to_string(WEXITSTATUS(status));
+    return "signal " + std::to_string(WTERMSIG(status));
 }
 
 struct first_frame {
@@ -128,16 +134,19 @@ first_frame run_to_first_frame(const char* program) {
     return result;
 }
 
-void startup(benchmark::State& state, const char* program) {
-    for (auto _ : state) {
-        first_frame run = run_to_first_frame(program);
-        if (!run.ok) {
-            state.SkipWithError(run.failure.c_str());
-            break;
-        }
-        state.SetIterationTime(run.seconds);
-        state.counters["peak_kib"] = static_cast<double>(run.peak_kib);
-    }
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
+int rounds_from(int argc, char** argv) {
+    const std::string flag = "--benchmark_repetitions=";
+    int rounds = default_rounds;
+    for (int i = 1; i < argc; ++i)
+        if (std::string arg = argv[i]; arg.rfind(flag, 0) == 0)
+            rounds = std::max(1, std::atoi(arg.c_str() + flag.size()));
+    return rounds;
 }
 
 // Starts Xvfb on a display it picks itself; returns its pid, or -1.
@@ -146,7 +155,10 @@ pid_t start_xvfb() {
     if (pipe(fds) != 0) return -1;
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
     std::string fd_text = std::to_string(fds[1]);
-    std::vector<std::string> args{"Xvfb", "-displayfd", fd_text, "-screen", "0", "640x480x24", "-nolisten", "tcp"};
+    // -noreset: without it the server resets whenever its last client leaves, and a program
+    // connecting during the reset is refused.
+    std::vector<std::string> args{"Xvfb",       "-displayfd", fd_text, "-screen",  "0",
+                                  "640x480x24", "-nolisten",  "tcp",   "-noreset"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -185,6 +197,7 @@ int main(int argc, char** argv) {
     bench_files files;
     if (!parse_bench_files(argc, argv, files)) return 2;
     // Absolute, since the programs run in the examples folder.
+    std::ofstream(files.log, std::ios::app).flush();  // so that the path resolves
     char* log_path = realpath(files.log.c_str(), nullptr);
     if (log_path == nullptr) {
         std::fprintf(stderr, "startup_bench: no log file %s\n", files.log.c_str());
@@ -192,6 +205,10 @@ int main(int argc, char** argv) {
     }
     report_path = std::string(log_path) + ".first_frame";
     std::free(log_path);
+
+    struct sigaction watchdog {};
+    watchdog.sa_handler = end_running_child;
+    sigaction(SIGALRM, &watchdog, nullptr);
 
     pid_t xvfb = start_xvfb();
     if (xvfb < 0) {
@@ -210,31 +227,46 @@ int main(int argc, char** argv) {
         }
     }
 
-    for (auto [name, program] : {std::pair{"project_startup", QUORVANE_VIEWER},
-                                 std::pair{"baseline_startup", QUORVANE_BASELINE_VIEWER},
-                                 std::pair{"window_only_startup", QUORVANE_WINDOW_ONLY}})
-        benchmark::RegisterBenchmark(name, startup, program)
-            ->UseManualTime()
-            ->Iterations(1)
-            ->Unit(benchmark::kMillisecond);
-    std::map<std::string, median_run> medians = run_interleaved(argc, argv, repetitions, repetition_seconds, files);
+    constexpr std::array<const char*, 3> programs{QUORVANE_VIEWER, QUORVANE_BASELINE_VIEWER, QUORVANE_WINDOW_ONLY};
+    constexpr std::array<const char*, 3> names{"project", "baseline", "window_only"};
+    // Every order in turn: each program runs first, second and last equally often.
+    constexpr std::array<std::array<std::size_t, 3>, 6> orders{
+        {{0, 1, 2}, {1, 2, 0}, {2, 0, 1}, {0, 2, 1}, {2, 1, 0}, {1, 0, 2}}};
+    std::array<std::vector<double>, 3> milliseconds, peak_kib;
+    std::vector<double> paired_ratios;
+    std::ofstream log(files.log, std::ios::app);
+    log << "startup_bench: milliseconds to the first finished frame and peak KiB, one line per run\n";
+    int rounds = rounds_from(argc, argv);
+    for (int r = 0; r < rounds; ++r) {
+        std::array<double, 3> round_ms{};
+        for (std::size_t k : orders[static_cast<std::size_t>(r) % orders.size()]) {
+            first_frame run = run_to_first_frame(programs[k]);
+            if (!run.ok) {
+                std::fprintf(stderr, "startup_bench: %s, round %d: %s\n", programs[k], r, run.failure.c_str());
+                stop(xvfb);
+                return 1;
+            }
+            round_ms[k] = run.seconds * 1000.0;
+            milliseconds[k].push_back(round_ms[k]);
+            peak_kib[k].push_back(static_cast<double>(run.peak_kib));
+            log << "round " << r << ' ' << names[k] << ' ' << round_ms[k] << " ms " << run.peak_kib << " KiB\n";
+        }
+        paired_ratios.push_back(round_ms[0] / round_ms[1]);
+    }
     stop(xvfb);
     std::remove(report_path.c_str());
 
-    const median_run& p = medians["project_startup"];
-    const median_run& b = medians["baseline_startup"];
-    const median_run& w = medians["window_only_startup"];
-    if (p.failed || b.failed || w.failed || b.real_time <= 0.0) {
-        std::fprintf(stderr, "startup_bench: a start-up case did not run\n");
-        return 1;
-    }
-    double p_kib = p.counters.at("peak_kib"), b_kib = b.counters.at("peak_kib"), w_kib = w.counters.at("peak_kib");
-    append_row(files, "startup", p.real_time, b.real_time, p.real_time / b.real_time, target_ratio);
+    double p_ms = median(milliseconds[0]), b_ms = median(milliseconds[1]), w_ms = median(milliseconds[2]);
+    double p_kib = median(peak_kib[0]), b_kib = median(peak_kib[1]), w_kib = median(peak_kib[2]);
+    append_row(files, "startup", p_ms, b_ms, p_ms / b_ms, target_ratio);
     append_row(files, "rss", p_kib, b_kib, p_kib / b_kib, target_ratio);
     char line[200];
+    std::snprintf(line, sizeof line, "start-up over %d rounds; median of the per-round ratios %.3f", rounds,
+                  median(paired_ratios));
+    append_note(files, line);
     std::snprintf(line, sizeof line,
-                  "window only (opens the window, clears it, nothing else): start-up %.1f ms, peak %.1f MiB",
-                  w.real_time, w_kib / kib_per_mib);
+                  "window only (opens the window, clears it, nothing else): start-up %.1f ms, peak %.1f MiB", w_ms,
+                  w_kib / kib_per_mib);
     append_note(files, line);
     return 0;
 }
