@@ -42,6 +42,8 @@ public:
     picture_comparison wait_for_picture(const expected_picture& expected);
     std::optional<int> wait_exit();  // the viewer's exit status, or nullopt if it keeps running
     std::string viewer_output();     // what the viewer wrote on stdout so far
+    bool viewer_running() { return viewer_->running(); }
+    pid_t viewer_pid() const { return viewer_->pid(); }  // for reading /proc/PID
 
     x_display& display() { return *display_; }
     xdotool_input& input() { return *input_; }

@@ -1,4 +1,5 @@
-// Runs one xdotool command per input and waits for it to finish.
+// Runs one xdotool command per input, or one chain of commands per burst, and waits for
+// it to finish.
 #include "xdotool_input.h"
 
 #include <stdexcept>
@@ -20,6 +21,30 @@ void xdotool_input::click(window_id window, int button) {
 
 void xdotool_input::resize(window_id window, int width, int height) {
     run({"windowsize", std::to_string(window), std::to_string(width), std::to_string(height)});
+}
+
+void xdotool_input::burst(window_id window, const std::vector<x_input>& inputs) {
+    std::vector<std::string> arguments{"mousemove", "--window", std::to_string(window), "200", "200"};
+    for (std::size_t i = 0; i < inputs.size();) {
+        if (!inputs[i].key.empty()) {  // a run of keys: one key command
+            arguments.insert(arguments.end(), {"key", "--delay", "0"});
+            for (; i < inputs.size() && !inputs[i].key.empty(); ++i) arguments.push_back(inputs[i].key);
+        } else {  // a run of clicks on one button: one click command
+            std::size_t end = i;
+            while (end < inputs.size() && inputs[end].key.empty() && inputs[end].button == inputs[i].button) ++end;
+            arguments.insert(arguments.end(), {"click", "--repeat", std::to_string(end - i), "--delay", "0",
+                                               std::to_string(inputs[i].button)});
+            i = end;
+        }
+    }
+    run(arguments);
+}
+
+void xdotool_input::resizes(window_id window, const std::vector<std::pair<int, int>>& sizes) {
+    std::vector<std::string> arguments;
+    for (const auto& [width, height] : sizes)
+        arguments.insert(arguments.end(), {"windowsize", std::to_string(window), std::to_string(width), std::to_string(height)});
+    if (!arguments.empty()) run(arguments);
 }
 
 void xdotool_input::run(const std::vector<std::string>& arguments) {
