@@ -1,0 +1,99 @@
+// quorvane-model render against the real window: for poses that turn each joint, reached
+// in the viewer by keys and clicks, the PNG the tool draws offscreen (EGL, no X server)
+// and a capture of the window in the same pose must be the same picture.
+//
+// Tolerance: one level of 255 in a channel, nothing more. Both are the same scene code
+// on Mesa's llvmpipe and cover exactly the same pixels, but the offscreen buffer has 10
+// bits a channel where the window has 8 (EGL offers its deepest matching config first),
+// so the tool's colours are rounded twice on the way to 8 bits: on the example arm 1% to
+// 3% of the pixels come out one level apart, never more. Any real difference in set-up
+// (lights, projection, materials, row order) moves colours or edges by far more.
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "png_file.h"
+#include "viewer_test.h"
+#include "wait_until.h"
+
+namespace {
+
+struct posed {
+    const char* turned;          // which joints the pose turns
+    std::vector<x_input> inputs;  // from the pose before
+    arm_pose pose;
+};
+
+std::vector<x_input> times(int n, const x_input& input) { return std::vector<x_input>(static_cast<std::size_t>(n), input); }
+
+std::vector<x_input> operator+(std::vector<x_input> a, const std::vector<x_input>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+const x_input l{"l", 0}, u{"u", 0}, d{"d", 0}, left{"", 1}, middle{"", 2}, right{"", 3};
+
+const std::vector<posed> poses{
+    {"none", {}, {0, 0, 0}},
+    {"base", times(4, l), {-40, 0, 0}},
+    {"base and joint 1", times(3, u), {-40, 30, 0}},
+    {"all three", times(4, right), {-40, 30, -40}},
+    {"joint 2", times(4, middle) + times(3, d), {0, 0, -40}},
+    {"joint 1", times(4, left) + times(3, u), {0, 30, 0}},
+};
+
+constexpr int rounding_levels = 1;
+
+struct difference {
+    int pixels = 0;   // pixels with any channel different
+    int largest = 0;  // the largest difference of one channel, 0..255
+};
+
+difference between(const rgb_image& a, const rgb_image& b) {
+    difference result;
+    for (std::size_t i = 0; i < a.pixels.size(); i += 3) {
+        int most = 0;
+        for (std::size_t c = 0; c < 3; ++c) most = std::max(most, std::abs(a.pixels[i + c] - b.pixels[i + c]));
+        result.pixels += most > 0 ? 1 : 0;
+        result.largest = std::max(result.largest, most);
+    }
+    return result;
+}
+
+std::string pose_argument(const arm_pose& p) {
+    return std::to_string(p.base) + "," + std::to_string(p.joint1) + "," + std::to_string(p.joint2);
+}
+
+}  // namespace
+
+TEST_F(viewer_test, render_draws_each_pose_as_the_window_shows_it_up_to_rounding) {
+    std::string model = example_model_text();
+    std::vector<object_faces> faces = read_model_faces(model);
+    temporary_folder pictures;
+    open_viewer(model);
+
+    for (const posed& p : poses) {
+        SCOPED_TRACE(std::string("pose ") + pose_argument(p.pose) + ", turning " + p.turned);
+        if (!p.inputs.empty()) session.input().burst(session.window(), p.inputs);
+        if (expect_picture({faces, p.pose, 400, 400}).mismatches != 0) return;
+        rgb_image window = session.capture();
+
+        std::string png = (pictures.path() / ("render-" + pose_argument(p.pose) + ".png")).string();
+        launch render;
+        render.argv = {QUORVANE_MODEL_TOOL, "render", QUORVANE_EXAMPLE_MODEL, "-o", png, "--pose", pose_argument(p.pose)};
+        ASSERT_EQ(run_to_end(render, generous_timeout), 0) << "quorvane-model render failed";
+        rgb_image rendered = read_png(png);
+        ASSERT_EQ(rendered.width, window.width);
+        ASSERT_EQ(rendered.height, window.height);
+
+        difference found = between(rendered, window);
+        if (found.largest > rounding_levels) {  // kept in the test's working folder for a look
+            write_png(window, "window-" + pose_argument(p.pose) + ".png");
+            write_png(rendered, "render-" + pose_argument(p.pose) + ".png");
+        }
+        EXPECT_LE(found.largest, rounding_levels)
+            << found.pixels << " pixels differ; see window-" << pose_argument(p.pose) << ".png and render-"
+            << pose_argument(p.pose) << ".png";
+    }
+}
