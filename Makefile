@@ -48,12 +48,13 @@ bench:
 	cmake --build $(BENCH_BUILD) --target benchmarks -j$(JOBS)
 	bash bench/run.sh $(BENCH_BUILD) $(BUILD)/bench/results.csv $(BENCH_FLAGS)
 
-# docs/screenshot.png: the example arm in the real viewer under a private Xvfb, posed by
-# real input (base -40, joint 1 +30, joint 2 -40) and captured once the window shows it.
+# docs/screenshot.png: the example arm drawn offscreen by quorvane-model render with the
+# viewer's own scene code, no X server needed, posed so that all three links show well
+# (base -40, joint 1 +30, joint 2 -40).
 screenshot: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	cmake --build $(BUILD) --target quorvane capture_screenshot -j$(JOBS)
-	$(BUILD)/tests/e2e/capture_screenshot $(BUILD)/quorvane examples/robot.dat docs/screenshot.png
+	cmake --build $(BUILD) --target quorvane-model -j$(JOBS)
+	$(BUILD)/quorvane-model render examples/robot.dat -o docs/screenshot.png --pose -40,30,-40
 
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz $(BENCH_BUILD)
