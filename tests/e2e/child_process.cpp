@@ -19,11 +19,22 @@ namespace {
 constexpr int passed_fd = 3;
 constexpr int exec_failed = 127;
 
-std::vector<std::string> child_environment(const std::string& display) {
+bool same_name(const char* variable, const std::string& setting) {
+    std::size_t name_length = setting.find('=') + 1;  // with the '='
+    return std::strncmp(variable, setting.c_str(), name_length) == 0;
+}
+
+std::vector<std::string> child_environment(const launch& how) {
+    std::vector<std::string> settings = how.environment;
+    settings.push_back("DISPLAY=" + how.display);  // replaced, or only removed when empty
     std::vector<std::string> variables;
-    for (char** v = environ; *v != nullptr; ++v)
-        if (std::strncmp(*v, "DISPLAY=", 8) != 0) variables.emplace_back(*v);
-    if (!display.empty()) variables.push_back("DISPLAY=" + display);
+    for (char** v = environ; *v != nullptr; ++v) {
+        bool replaced = false;
+        for (const std::string& s : settings) replaced = replaced || same_name(*v, s);
+        if (!replaced) variables.emplace_back(*v);
+    }
+    variables.insert(variables.end(), how.environment.begin(), how.environment.end());
+    if (!how.display.empty()) variables.push_back("DISPLAY=" + how.display);
     return variables;
 }
 
@@ -51,7 +62,7 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 
 child_process::child_process(const launch& how) {
     std::vector<std::string> arguments = how.argv;
-    std::vector<std::string> environment = child_environment(how.display);
+    std::vector<std::string> environment = child_environment(how);
     std::vector<char*> argv = pointers(arguments);
     std::vector<char*> envp = pointers(environment);
     pid_ = fork();

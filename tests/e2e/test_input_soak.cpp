@@ -25,6 +25,14 @@ constexpr std::size_t burst_size = 500;
 constexpr std::size_t memory_baseline_after = 500;  // inputs: the viewer has drawn and handled plenty by then
 constexpr long memory_allowance_kib = 1024;
 
+// glibc raises its mmap threshold, and with it the heap's trim threshold, once a large
+// block is freed; after that, freed heap memory (llvmpipe takes and frees a 64 KiB block
+// a frame) is kept or returned depending on how frames and events happened to interleave,
+// and VmRSS wanders by up to several MiB without anything being lost. Fixing the threshold
+// at its default keeps the allocator returning what is freed, so VmRSS follows what the
+// viewer holds: a leak still grows it, scheduling no longer does.
+const std::string steady_allocator = "GLIBC_TUNABLES=glibc.malloc.mmap_threshold=131072";
+
 // One input and the step it makes, as the controls table gives it; angle is null for an
 // input that changes nothing.
 struct binding {
@@ -146,7 +154,7 @@ TEST_F(viewer_test, twelve_thousand_fast_keys_and_clicks_leave_exactly_the_pose_
 
     std::string model = example_model_text();
     std::vector<object_faces> faces = read_model_faces(model);
-    open_viewer(model);
+    open_viewer(model, {steady_allocator});
     expect_picture({faces, {0, 0, 0}, 400, 400});
     if (HasFailure()) return;
 

@@ -33,9 +33,10 @@ void viewer_session::write_model(const std::string& text) {
     if (!out) throw std::runtime_error("cannot write robot.dat");
 }
 
-void viewer_session::start_viewer() {
+void viewer_session::start_viewer(const std::vector<std::string>& environment) {
     launch how;
     how.argv = {viewer_path_};
+    how.environment = environment;
     how.directory = run_folder_.string();
     how.display = server_->display();
     how.stdout_path = (folder_.path() / "stdout.txt").string();

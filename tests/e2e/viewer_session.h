@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "child_process.h"
 #include "expected_picture.h"
@@ -34,7 +35,7 @@ public:
     explicit viewer_session(const std::string& viewer_path);
 
     void write_model(const std::string& text);  // as robot.dat in the working directory
-    void start_viewer();
+    void start_viewer(const std::vector<std::string>& environment = {});  // NAME=value settings
 
     window_id wait_for_window();  // the viewable "Quorvane" window, or 0 if none came
     rgb_image capture() { return display_->capture(window_); }

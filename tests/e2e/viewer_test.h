@@ -16,9 +16,9 @@ protected:
 
     // Writes the model, starts the viewer, waits for its window and gives it the focus.
     // Throws, ending the test, if no window comes.
-    void open_viewer(const std::string& model_text) {
+    void open_viewer(const std::string& model_text, const std::vector<std::string>& environment = {}) {
         session.write_model(model_text);
-        session.start_viewer();
+        session.start_viewer(environment);
         if (session.wait_for_window() == 0)
             throw std::runtime_error("no Quorvane window; the viewer printed: " + session.viewer_output());
         session.input().focus(session.window());
