@@ -5,7 +5,8 @@
 //
 // Each burst ends at a checkpoint whose pose the arm has not shown since the burst began
 // (angles compared modulo 360, as the picture shows them), so a window that shows that
-// pose has handled the whole burst: a lost, doubled or reordered input cannot pass.
+// pose has handled the whole burst, and a step lost or taken twice shows at the next
+// checkpoint. The order of steps on different joints cannot show: they commute.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

@@ -1,8 +1,9 @@
 // Soak: a hundred resizes in four quick bursts, to sizes from 800x600 down to a width of
 // 1, a height of 1 and both, and back. Each burst ends at a size the window has not had
 // since the burst began, so a window that shows the right picture at that size has
-// handled every resize of the burst; the last ends at 400x400, where the arm must look
-// as it did at the start and still answer a key.
+// handled every resize of the burst (a 1x1 window has no pixel certain enough to judge:
+// there only its size and the viewer's survival are checked). The last burst ends at
+// 400x400, where the arm must look as it did at the start and still answer a key.
 #include <random>
 #include <utility>
 #include <vector>
