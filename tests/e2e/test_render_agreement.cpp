@@ -1,13 +1,9 @@
 // quorvane-model render against the real window: for poses that turn each joint, reached
 // in the viewer by keys and clicks, the PNG the tool draws offscreen (EGL, no X server)
-// and a capture of the window in the same pose must be the same picture.
-//
-// Tolerance: one level of 255 in a channel, nothing more. Both are the same scene code
-// on Mesa's llvmpipe and cover exactly the same pixels, but the offscreen buffer has 10
-// bits a channel where the window has 8 (EGL offers its deepest matching config first),
-// so the tool's colours are rounded twice on the way to 8 bits: on the example arm 1% to
-// 3% of the pixels come out one level apart, never more. Any real difference in set-up
-// (lights, projection, materials, row order) moves colours or edges by far more.
+// and a capture of the window in the same pose must be the same picture, pixel for pixel:
+// both are the same scene code on Mesa's llvmpipe into 8 bits a channel, so there is no
+// tolerance at all. (An offscreen buffer of 10 bits a channel put 1% to 3% of the pixels
+// one level off; this test is what caught it.)
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -43,7 +39,6 @@ const std::vector<posed> poses{
     {"joint 1", times(4, left) + times(3, u), {0, 30, 0}},
 };
 
-constexpr int rounding_levels = 1;
 
 struct difference {
     int pixels = 0;   // pixels with any channel different
@@ -67,7 +62,7 @@ std::string pose_argument(const arm_pose& p) {
 
 }  // namespace
 
-TEST_F(viewer_test, render_draws_each_pose_as_the_window_shows_it_up_to_rounding) {
+TEST_F(viewer_test, render_draws_each_pose_exactly_as_the_window_shows_it) {
     std::string model = example_model_text();
     std::vector<object_faces> faces = read_model_faces(model);
     temporary_folder pictures;
@@ -88,12 +83,12 @@ TEST_F(viewer_test, render_draws_each_pose_as_the_window_shows_it_up_to_rounding
         ASSERT_EQ(rendered.height, window.height);
 
         difference found = between(rendered, window);
-        if (found.largest > rounding_levels) {  // kept in the test's working folder for a look
+        if (found.pixels > 0) {  // kept in the test's working folder for a look
             write_png(window, "window-" + pose_argument(p.pose) + ".png");
             write_png(rendered, "render-" + pose_argument(p.pose) + ".png");
         }
-        EXPECT_LE(found.largest, rounding_levels)
-            << found.pixels << " pixels differ; see window-" << pose_argument(p.pose) << ".png and render-"
+        EXPECT_EQ(found.pixels, 0)
+            << "the largest difference is " << found.largest << "; see window-" << pose_argument(p.pose) << ".png and render-"
             << pose_argument(p.pose) << ".png";
     }
 }

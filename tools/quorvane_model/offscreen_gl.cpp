@@ -18,15 +18,27 @@ bool make_offscreen_gl(int width, int height) {
         std::fprintf(stderr, "EGL: cannot initialise Mesa's surfaceless platform (error 0x%x)\n", eglGetError());
         return false;
     }
-    // The viewer's window: RGBA with a depth buffer.
+    // The viewer's window: 8 bits a channel with a depth buffer. EGL lists deeper configs
+    // (10 bits a channel) first, and those would round colours differently from the
+    // window, so the config is picked by its exact channel sizes.
     const EGLint config_attributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
                                         EGL_RED_SIZE,     8,               EGL_GREEN_SIZE,      8,
                                         EGL_BLUE_SIZE,    8,               EGL_DEPTH_SIZE,      24,
                                         EGL_NONE};
-    EGLConfig config = nullptr;
+    constexpr EGLint max_configs = 64;
+    EGLConfig configs[max_configs];
     EGLint count = 0;
-    if (eglChooseConfig(display, config_attributes, &config, 1, &count) == EGL_FALSE || count == 0) {
-        std::fprintf(stderr, "EGL: no RGBA pbuffer config with a depth buffer\n");
+    eglChooseConfig(display, config_attributes, configs, max_configs, &count);
+    EGLConfig config = nullptr;
+    for (EGLint k = 0; k < count && config == nullptr; ++k) {
+        EGLint red = 0, green = 0, blue = 0;
+        eglGetConfigAttrib(display, configs[k], EGL_RED_SIZE, &red);
+        eglGetConfigAttrib(display, configs[k], EGL_GREEN_SIZE, &green);
+        eglGetConfigAttrib(display, configs[k], EGL_BLUE_SIZE, &blue);
+        if (red == 8 && green == 8 && blue == 8) config = configs[k];
+    }
+    if (config == nullptr) {
+        std::fprintf(stderr, "EGL: no 8-bit RGB pbuffer config with a depth buffer\n");
         return false;
     }
     eglBindAPI(EGL_OPENGL_API);  // desktop GL, compatibility profile: the fixed-function pipeline
