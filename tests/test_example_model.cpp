@@ -7,20 +7,17 @@
 #include "model/model_reader.h"
 #include "model/robot_store.h"
 #include "render/face_output.h"
-#include "view_math.h"
+#include "arm_geometry.h"
 
 namespace {
 
-using view_math::cross;
-using view_math::mat4;
-using view_math::vec3;
-
-// Every vertex of an object's slice, as window pixels, must land inside 0..400.
-bool inside_window(const mat4& m, const vertex& v) {
-    std::array<double, 4> clip = view_math::transform(m, {v.xyz[0], v.xyz[1], v.xyz[2]});
-    if (clip[3] <= 0) return false;
-    double x = (clip[0] / clip[3] + 1) * 200, y = (clip[1] / clip[3] + 1) * 200;
-    return x >= 0 && x <= 400 && y >= 0 && y <= 400;
+// A corner must land inside the window: clip coordinates within -w..w, in front of the eye.
+bool inside_window(const mat4& to_clip, const vertex& v) {
+    std::array<double, 4> clip{};
+    for (std::size_t row = 0; row < 4; ++row)
+        clip[row] = to_clip.m[row][0] * v.xyz[0] + to_clip.m[row][1] * v.xyz[1] + to_clip.m[row][2] * v.xyz[2] +
+                    to_clip.m[row][3];
+    return clip[3] > 0 && std::abs(clip[0]) <= clip[3] && std::abs(clip[1]) <= clip[3];
 }
 
 class example_model : public testing::Test {
@@ -47,7 +44,7 @@ TEST_F(example_model, is_three_closed_solids_whose_faces_point_outward) {
                 const corner& b = vertex_data[static_cast<std::size_t>(k)];
                 const corner& c = vertex_data[static_cast<std::size_t>(k + 1)];
                 vec3 bc = cross({b[0], b[1], b[2]}, {c[0], c[1], c[2]});
-                volume += (a[0] * bc[0] + a[1] * bc[1] + a[2] * bc[2]) / 6;
+                volume += dot({a[0], a[1], a[2]}, bc) / 6;
             }
         }
         EXPECT_GT(volume, 1000.0) << "object " << i;
@@ -55,14 +52,13 @@ TEST_F(example_model, is_three_closed_solids_whose_faces_point_outward) {
 }
 
 TEST_F(example_model, stays_inside_the_window_in_every_pose) {
-    const mat4 camera = view_math::multiply(view_math::projection(1.0), view_math::camera_view());
+    const mat4 camera = projection(1.0) * view_transform();
     int outside = 0;
     for (int base = 0; base < 360; base += 10)
         for (int joint1 = 0; joint1 < 360; joint1 += 10)
             for (int joint2 = 0; joint2 < 360; joint2 += 10) {
-                std::array<mat4, 3> pose = view_math::object_transforms(base, joint1, joint2);
                 for (std::size_t i = 0; i < 3; ++i) {
-                    const mat4 m = view_math::multiply(camera, pose[i]);
+                    const mat4 m = camera * object_transform({base, joint1, joint2}, static_cast<int>(i));
                     for (const face* f = objects[i]; f != nullptr; f = f->next)
                         for (const edge* e = f->edge;;) {
                             bool side1 = e->face1 == f;

@@ -6,6 +6,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,7 +18,7 @@
 #include "model/face_walk.h"
 #include "model/model_reader.h"
 #include "model/robot_store.h"
-#include "view_math.h"
+#include "arm_geometry.h"
 
 namespace {
 
@@ -27,12 +28,12 @@ void write(const fs::path& path, const std::string& text) { std::ofstream(path, 
 
 const std::string tool = QUORVANE_MODEL_TOOL;
 
-using vec3 = std::array<double, 3>;
-using polygon = std::vector<vec3>;
+using point3 = std::array<double, 3>;
+using polygon = std::vector<point3>;
 
 // A closed mesh as triangles, counter-clockwise from outside.
 struct triangles {
-    std::vector<vec3> corners;
+    std::vector<point3> corners;
     std::vector<std::array<int, 3>> faces;
 };
 
@@ -42,7 +43,7 @@ triangles prism(int n, double radius, double height) {
     triangles t;
     for (int end = 0; end < 2; ++end)
         for (int k = 0; k < n; ++k) {
-            double a = 2 * view_math::pi * k / n;
+            double a = 2 * pi * k / n;
             t.corners.push_back({radius * std::cos(a), radius * std::sin(a), end * height});
         }
     for (int k = 0; k < n; ++k) {
@@ -66,7 +67,7 @@ triangles box() {
 // As OBJ text, moved dx along x; earlier_corners counts the corners already in the file.
 std::string as_obj(const triangles& t, double dx = 0, int earlier_corners = 0) {
     std::ostringstream out;
-    for (const vec3& c : t.corners) out << "v " << c[0] + dx << " " << c[1] << " " << c[2] << "\n";
+    for (const point3& c : t.corners) out << "v " << c[0] + dx << " " << c[1] << " " << c[2] << "\n";
     int first = earlier_corners + 1;  // OBJ counts corners from 1 over the whole file
     for (const auto& f : t.faces) out << "f " << f[0] + first << " " << f[1] + first << " " << f[2] + first << "\n";
     return out.str();
@@ -78,7 +79,7 @@ std::string as_stl(const triangles& t) {
     for (const auto& f : t.faces) {
         out << "facet normal 0 0 0\nouter loop\n";
         for (int i : f) {
-            const vec3& c = t.corners[static_cast<std::size_t>(i)];
+            const point3& c = t.corners[static_cast<std::size_t>(i)];
             out << "vertex " << c[0] << " " << c[1] << " " << c[2] << "\n";
         }
         out << "endloop\nendfacet\n";
@@ -92,7 +93,7 @@ std::string as_ply(const triangles& t) {
     out << "ply\nformat ascii 1.0\nelement vertex " << t.corners.size()
         << "\nproperty float x\nproperty float y\nproperty float z\nelement face " << t.faces.size()
         << "\nproperty list uchar int vertex_indices\nend_header\n";
-    for (const vec3& c : t.corners) out << c[0] << " " << c[1] << " " << c[2] << "\n";
+    for (const point3& c : t.corners) out << c[0] << " " << c[1] << " " << c[2] << "\n";
     for (const auto& f : t.faces) out << "3 " << f[0] << " " << f[1] << " " << f[2] << "\n";
     return out.str();
 }
@@ -138,7 +139,7 @@ TEST(mesh_import, meshes_become_the_fewest_convex_faces_and_check_clean) {
     struct {
         std::size_t faces;
         std::multiset<std::size_t> corners;
-        vec3 low, high;
+        point3 low, high;
     } const expected[] = {
         {6, {4, 4, 4, 4, 4, 4}, {0, 0, -20}, {10, 10, -10}},  // 12 triangles, 6 quadrilaterals, moved down
         {5, {3, 3, 4, 4, 4}, {-2.5, -4.330127, 0}, {5, 4.330127, 20}},  // 8 triangles: two ends, three sides
@@ -147,10 +148,10 @@ TEST(mesh_import, meshes_become_the_fewest_convex_faces_and_check_clean) {
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(faces[i].size(), expected[i].faces) << "object " << i;
         std::multiset<std::size_t> corners;
-        vec3 low{1e9, 1e9, 1e9}, high{-1e9, -1e9, -1e9};
+        point3 low{1e9, 1e9, 1e9}, high{-1e9, -1e9, -1e9};
         for (const polygon& p : faces[i]) {
             corners.insert(p.size());
-            for (const vec3& c : p)
+            for (const point3& c : p)
                 for (std::size_t a = 0; a < 3; ++a) {
                     low[a] = std::min(low[a], c[a]);
                     high[a] = std::max(high[a], c[a]);
@@ -307,9 +308,8 @@ TEST(model_render, each_link_appears_where_its_pose_puts_it) {
         picture p = read_png(folder / "arm.png");
         ASSERT_EQ(p.width, c.width);
         ASSERT_EQ(p.height, c.height);
-        std::array<view_math::mat4, 3> m = view_math::object_transforms(c.pose[0], c.pose[1], c.pose[2]);
-        std::array<double, 4> world = view_math::transform(m[c.object], c.point);
-        std::array<double, 2> at = view_math::window_position({world[0], world[1], world[2]}, c.width, c.height);
+        vec3 world = transform_point(object_transform({c.pose[0], c.pose[1], c.pose[2]}, static_cast<int>(c.object)), c.point);
+        std::array<double, 2> at = window_position(world, c.width, c.height);
         const int colour_of_object[] = {0, 2, 1};  // red base, blue link 1, green link 2
         EXPECT_EQ(dominant(p.at(static_cast<int>(at[0]), static_cast<int>(at[1]))), colour_of_object[c.object])
             << "pose " << pose << ", object " << c.object;

@@ -21,7 +21,6 @@ constexpr int rounding_tolerance = 3;           // of 255
 constexpr double neighbour_offset = 1.5;        // pixels: keeps judged pixels off every edge
 constexpr double depth_margin = 0.25;           // world units: keeps them off surface crossings
 constexpr int drawn_objects = 3;
-constexpr double pi = 3.14159265358979323846;
 
 // The 8-bit levels from the darkest to the brightest corner colour, widened for rounding.
 color_range levels_between(const rgb& low, const rgb& high) {
@@ -72,7 +71,7 @@ expected_picture::expected_picture(const std::vector<object_faces>& model, const
 }
 
 expected_picture::hit expected_picture::cast(double x, double y) const {
-    double slope = std::tan(field_of_view_degrees * pi / 360.0);
+    double slope = std::tan(view_angle_degrees * pi / 360.0);
     double aspect = static_cast<double>(width_) / height_;
     vec3 direction{(2.0 * x / width_ - 1.0) * slope * aspect, (2.0 * y / height_ - 1.0) * slope, -1.0};
     hit nearest;
@@ -81,7 +80,7 @@ expected_picture::hit expected_picture::cast(double x, double y) const {
         double facing = dot(f.normal, direction);
         if (std::abs(facing) < 1e-12) continue;
         double depth = dot(f.normal, f.corners[0]) / facing;  // direction.z = -1: depth is the ray parameter
-        if (depth < near_plane || depth > far_plane) continue;
+        if (depth < view_near || depth > view_far) continue;
         vec3 point = depth * direction;
         bool inside = true;
         for (std::size_t k = 0; k < f.corners.size() && inside; ++k) {

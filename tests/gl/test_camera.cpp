@@ -7,17 +7,20 @@
 
 #include "gl/gl_context.h"
 #include "render/camera.h"
-#include "view_math.h"
+#include "arm_geometry.h"
 
 namespace {
 
-void expect_matrix(GLenum which, const view_math::mat4& expected, const char* name) {
+// GL hands matrices back column by column.
+void expect_matrix(GLenum which, const mat4& expected, const char* name) {
     std::array<GLdouble, 16> m{};
     glGetDoublev(which, m.data());
-    for (std::size_t i = 0; i < 16; ++i) {
-        ASSERT_TRUE(std::isfinite(m[i])) << name << "[" << i << "]";
-        EXPECT_NEAR(m[i], expected[i], 1e-6 * (1 + std::abs(expected[i]))) << name << "[" << i << "]";
-    }
+    for (std::size_t row = 0; row < 4; ++row)
+        for (std::size_t col = 0; col < 4; ++col) {
+            double got = m[col * 4 + row], want = expected.m[row][col];
+            ASSERT_TRUE(std::isfinite(got)) << name << " row " << row << ", column " << col;
+            EXPECT_NEAR(got, want, 1e-6 * (1 + std::abs(want))) << name << " row " << row << ", column " << col;
+        }
 }
 
 TEST(camera, reshape_keeps_the_camera_and_fits_the_projection_to_the_window) {
@@ -39,8 +42,8 @@ TEST(camera, reshape_keeps_the_camera_and_fits_the_projection_to_the_window) {
             std::array<GLint, 4> viewport{};
             glGetIntegerv(GL_VIEWPORT, viewport.data());
             EXPECT_EQ(viewport, (std::array<GLint, 4>{0, 0, c.width, c.height})) << "the viewport keeps the real size";
-            expect_matrix(GL_PROJECTION_MATRIX, view_math::projection(c.aspect), "projection");
-            expect_matrix(GL_MODELVIEW_MATRIX, view_math::camera_view(), "modelview");
+            expect_matrix(GL_PROJECTION_MATRIX, projection(c.aspect), "projection");
+            expect_matrix(GL_MODELVIEW_MATRIX, view_transform(), "modelview");
         }
     }
     reshape(400, 400);

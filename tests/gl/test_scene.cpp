@@ -13,11 +13,10 @@
 #include "model/robot_store.h"
 #include "model_file.h"
 #include "render/scene.h"
-#include "view_math.h"
+#include "arm_geometry.h"
+#include "lit_color.h"
 
 namespace {
-
-using view_math::vec3;
 
 struct fb_vertex {
     float x, y, z;     // window coordinates
@@ -49,14 +48,14 @@ std::vector<polygon> capture_frame() {
 // The corner of p nearest to a world point's window position, or null if none is within
 // a hundredth of a pixel. Feedback may start a polygon at any of its corners.
 const fb_vertex* corner_at(const polygon& p, const vec3& world) {
-    std::array<double, 2> expected = view_math::window_position(world, 400, 400);
+    std::array<double, 2> expected = window_position(world, 400, 400);
     for (const fb_vertex& v : p)
         if (std::abs(v.x - expected[0]) < 0.01 && std::abs(v.y - expected[1]) < 0.01) return &v;
     return nullptr;
 }
 
 std::string format(const vec3& p) {
-    return std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]) + "\n";
+    return std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z) + "\n";
 }
 
 // An object of one face, a triangle walked a, b, c: its normal is (c - b) x (a - b).
@@ -86,12 +85,12 @@ TEST_F(scene, each_object_lands_where_its_pose_puts_it) {
     } const cases[] = {
         {0, 0, 0, 0, {10, -10, 0}},   {0, 0, 0, 2, {80, 0, 0}},
         {90, 0, 0, 0, {10, 10, 0}},   {90, 0, 0, 2, {0, 80, 0}},  // the base carries everything
-        {0, 10, 0, 1, {10 * std::cos(view_math::pi / 18), 0, 10 * std::sin(view_math::pi / 18)}},  // +x toward +z
+        {0, 10, 0, 1, {10 * std::cos(pi / 18), 0, 10 * std::sin(pi / 18)}},  // +x toward +z
         {0, 10, 0, 0, {10, -10, 0}},                               // joint 1 leaves the base alone
         {0, 0, 90, 2, {40, 0, 40}},   {0, 0, 90, 1, {10, 0, 0}},   // joint 2 turns link 2 only
         {90, 90, -90, 2, {0, 40, 40}},
-        {0, 350, 0, 1, {10 * std::cos(view_math::pi / 18), 0, -10 * std::sin(view_math::pi / 18)}},
-        {0, -350, 0, 1, {10 * std::cos(view_math::pi / 18), 0, 10 * std::sin(view_math::pi / 18)}},
+        {0, 350, 0, 1, {10 * std::cos(pi / 18), 0, -10 * std::sin(pi / 18)}},
+        {0, -350, 0, 1, {10 * std::cos(pi / 18), 0, 10 * std::sin(pi / 18)}},
     };
     for (const auto& c : cases) {
         base_angle = c.base;
@@ -104,51 +103,23 @@ TEST_F(scene, each_object_lands_where_its_pose_puts_it) {
     }
 }
 
-// The fixed-function lighting sum for one corner, from the viewer's light and material
-// values: global ambient times the default material ambient (0.2), then per light the
-// diffuse term and, on lit sides, a specular term with the half vector of an infinite
-// viewer.
-std::array<double, 3> lit_colour(const std::array<double, 3>& diffuse, const vec3& n, const vec3& position) {
-    std::array<double, 3> colour{0.1 * 0.2, 0.1 * 0.2, 0.1 * 0.2};
-    struct light {
-        vec3 direction;
-        double diffuse;
-    };
-    const light lights[] = {
-        {{0, 0, 1}, 0.8},
-        {view_math::normalized({100 - position[0], 100 - position[1], 0 - position[2]}), 0.5},
-    };
-    for (const light& l : lights) {
-        double n_dot_l = std::max(0.0, n[0] * l.direction[0] + n[1] * l.direction[1] + n[2] * l.direction[2]);
-        vec3 h = view_math::normalized({l.direction[0], l.direction[1], l.direction[2] + 1});
-        double n_dot_h = std::max(0.0, n[0] * h[0] + n[1] * h[1] + n[2] * h[2]);
-        double specular = n_dot_l > 0 ? std::pow(n_dot_h, 10.0) * 0.3 * 0.2 : 0.0;
-        for (std::size_t i = 0; i < 3; ++i) colour[i] += n_dot_l * l.diffuse * diffuse[i] + specular;
-    }
-    for (double& c : colour) c = std::min(c, 1.0);
-    return colour;
-}
-
 TEST_F(scene, a_face_turned_to_the_eye_shows_its_full_lit_colour) {
     // The same eye-facing triangle in all three slots, so each material is seen lit alike.
     load("3\n" + facing_eye + facing_eye + facing_eye);
-    const std::array<double, 3> materials[] = {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}};
     const vec3 corners[] = {{0, 0, 0}, {10, -10, 0}, {15, -10, -10}};
-    const view_math::mat4 view = view_math::camera_view();
     std::vector<polygon> frame = capture_frame();
     ASSERT_EQ(frame.size(), 3U);
     for (std::size_t object = 0; object < 3; ++object) {
         for (std::size_t k = 0; k < 3; ++k) {
-            std::array<double, 4> eye_position = view_math::transform(view, corners[k]);
-            std::array<double, 3> expected =
-                lit_colour(materials[object], {0, 0, 1}, {eye_position[0], eye_position[1], eye_position[2]});
+            // Turned to the eye: its eye-space normal is +z.
+            rgb expected = lit_color(static_cast<int>(object), transform_point(view_transform(), corners[k]), {0, 0, 1});
             const fb_vertex* found = corner_at(frame[object], corners[k]);
             ASSERT_NE(found, nullptr) << "object " << object << ", corner " << k;
             const fb_vertex& v = *found;
             // Mesa lights in single precision: a few units in the last place of a float.
-            EXPECT_NEAR(v.r, expected[0], 1e-4) << "object " << object << ", corner " << k;
-            EXPECT_NEAR(v.g, expected[1], 1e-4) << "object " << object << ", corner " << k;
-            EXPECT_NEAR(v.b, expected[2], 1e-4) << "object " << object << ", corner " << k;
+            EXPECT_NEAR(v.r, expected.r, 1e-4) << "object " << object << ", corner " << k;
+            EXPECT_NEAR(v.g, expected.g, 1e-4) << "object " << object << ", corner " << k;
+            EXPECT_NEAR(v.b, expected.b, 1e-4) << "object " << object << ", corner " << k;
             EXPECT_FLOAT_EQ(v.a, 1.0F);
         }
     }
@@ -168,7 +139,7 @@ TEST_F(scene, a_face_turned_to_the_eye_shows_its_full_lit_colour) {
         mean[2] += v->b / 3.0;
     }
     std::array<GLubyte, 4> centre{}, corner{};
-    std::array<double, 2> at = view_math::window_position({25.0 / 3, -20.0 / 3, -10.0 / 3}, 400, 400);
+    std::array<double, 2> at = window_position({25.0 / 3, -20.0 / 3, -10.0 / 3}, 400, 400);
     glReadPixels(static_cast<GLint>(at[0]), static_cast<GLint>(at[1]), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, centre.data());
     glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, corner.data());
     for (std::size_t i = 0; i < 3; ++i)

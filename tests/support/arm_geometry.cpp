@@ -20,3 +20,18 @@ mat4 object_transform(const arm_pose& pose, int object) {
         t = t * translation(joint2_pivot) * rotation(pose.joint2, joint_axis) * translation(-1.0 * joint2_pivot);
     return t;
 }
+
+mat4 projection(double aspect) {
+    double f = 1.0 / std::tan(view_angle_degrees * pi / 360.0);
+    return {{{{f / aspect, 0, 0, 0},
+              {0, f, 0, 0},
+              {0, 0, (view_far + view_near) / (view_near - view_far), 2 * view_far * view_near / (view_near - view_far)},
+              {0, 0, -1, 0}}}};
+}
+
+std::array<double, 2> window_position(vec3 world, int width, int height) {
+    vec3 eye = transform_point(view_transform(), world);
+    const mat4 p = projection(static_cast<double>(width) / height);
+    double x = p.m[0][0] * eye.x, y = p.m[1][1] * eye.y, w = -eye.z;
+    return {(x / w + 1) * width / 2, (y / w + 1) * height / 2};
+}

@@ -34,7 +34,6 @@ mat4 translation(vec3 offset) {
 }
 
 mat4 rotation(double degrees, vec3 axis) {
-    constexpr double pi = 3.14159265358979323846;
     vec3 u = normalized(axis);
     double c = std::cos(degrees * pi / 180.0), s = std::sin(degrees * pi / 180.0), k = 1.0 - c;
     mat4 t = identity();

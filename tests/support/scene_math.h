@@ -4,6 +4,8 @@
 
 #include <array>
 
+constexpr double pi = 3.14159265358979323846;
+
 struct vec3 {
     double x, y, z;
 };
