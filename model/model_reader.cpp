@@ -11,6 +11,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "model/model_records.h"
 #include "model/number_reader.h"
@@ -48,6 +49,11 @@ struct number_role {
     return false;
 }
 
+// A read the system refused is no fault of the file's text, and nothing after it is known.
+bool fail_to_read(load_state& state) {
+    return fail(state, state.reader.line, "cannot read the file: %s", std::strerror(state.reader.read_errno));
+}
+
 // "object 1, edge 7: the vertex1 index" and the like.
 void describe(const number_role& role, char (&out)[96]) {
     if (role.object < 0)
@@ -79,6 +85,8 @@ bool report_number(load_state& state, number_status status, const number_role& r
     switch (status) {
         case number_status::end_of_file:
             return fail(state, reader.last_line, "the file ends early: %s is missing", what);
+        case number_status::read_error:
+            return fail_to_read(state);
         case number_status::too_long:
             return fail(state, reader.token_line, "%s must be %s, not a token of over %d characters starting \"%s\"",
                         what, kind.expected, max_token_length, token);
@@ -202,7 +210,9 @@ bool read_and_check(load_state& state) {
     }
     // Whatever follows the last object is ignored; its line is kept for the model checker.
     std::int32_t ignored = 0;
-    trailing_line = read_int32(state.reader, ignored) == number_status::end_of_file ? 0 : state.reader.token_line;
+    number_status trailing = read_int32(state.reader, ignored);
+    if (trailing == number_status::read_error) return fail_to_read(state);
+    trailing_line = trailing == number_status::end_of_file ? 0 : state.reader.token_line;
     return state.report.count == 0;
 }
 

@@ -11,29 +11,39 @@
 
 namespace {
 
-// Reads the next token into reader.token. Returns its length, max_token_length + 1 for
-// any longer token, or -1 at the end of the file.
-int next_token(number_reader& reader) {
+// getc gives EOF both at the end of the file and for a read that failed; only ferror
+// tells them apart.
+bool read_failed(number_reader& reader) {
+    if (!std::ferror(reader.fp)) return false;
+    reader.read_errno = errno != 0 ? errno : EIO;
+    return true;
+}
+
+// Reads the next token into reader.token and its length into length: max_token_length + 1
+// for any longer token. Returns ok, end_of_file before a token, or read_error.
+number_status next_token(number_reader& reader, int& length) {
+    errno = 0;  // so that a failed read's own errno is the one kept
     int c = std::getc(reader.fp);
     while (c != EOF && std::isspace(c)) {
         reader.last_line = reader.line;
         if (c == '\n') ++reader.line;
         c = std::getc(reader.fp);
     }
-    if (c == EOF) return -1;
+    if (c == EOF) return read_failed(reader) ? number_status::read_error : number_status::end_of_file;
     reader.token_line = reader.line;
-    int length = 0;
+    length = 0;
     while (c != EOF && !std::isspace(c)) {
         if (length < max_token_length) reader.token[static_cast<std::size_t>(length)] = static_cast<char>(c);
         if (length <= max_token_length) ++length;  // past the buffer, only "too long" matters
         reader.last_line = reader.line;
         c = std::getc(reader.fp);
     }
+    if (c == EOF && read_failed(reader)) return number_status::read_error;  // a token cut short is no number
     if (c != EOF) std::ungetc(c, reader.fp);
     int kept = length < max_token_length ? length : max_token_length;
     reader.token[static_cast<std::size_t>(kept)] = '\0';
     reader.token_length = kept;
-    return length;
+    return number_status::ok;
 }
 
 // True if the conversion ended exactly at the end of the token, which holds no NUL byte
@@ -51,6 +61,7 @@ void start_number_reader(number_reader& reader, std::FILE* fp) {
     reader.token[0] = '\0';
     reader.token_line = 1;
     reader.token_length = 0;
+    reader.read_errno = 0;
 }
 
 void printable_token(const number_reader& reader, int max_chars, char* out, std::size_t out_size) {
@@ -67,8 +78,9 @@ void printable_token(const number_reader& reader, int max_chars, char* out, std:
 }
 
 number_status read_int32(number_reader& reader, std::int32_t& value) {
-    int length = next_token(reader);
-    if (length < 0) return number_status::end_of_file;
+    int length = 0;
+    number_status status = next_token(reader, length);
+    if (status != number_status::ok) return status;
     if (length > max_token_length) return number_status::too_long;
     char* end = nullptr;
     errno = 0;
@@ -80,8 +92,9 @@ number_status read_int32(number_reader& reader, std::int32_t& value) {
 }
 
 number_status read_float(number_reader& reader, float& value) {
-    int length = next_token(reader);
-    if (length < 0) return number_status::end_of_file;
+    int length = 0;
+    number_status status = next_token(reader, length);
+    if (status != number_status::ok) return status;
     if (length > max_token_length) return number_status::too_long;
     char* end = nullptr;
     float parsed = std::strtof(reader.token.data(), &end);

@@ -15,9 +15,12 @@ struct number_reader {
     std::array<char, max_token_length + 1> token;  // the last token, cut to fit
     int token_line;
     int token_length;  // bytes kept in token (a NUL byte of the file's own may be among them)
+    int read_errno;    // errno of a read that failed, for read_error
 };
 
-enum class number_status { ok, end_of_file, too_long, malformed, out_of_range };
+// end_of_file is the true end of the file; read_error a read the system refused, at the
+// line reader.line, which must not be mistaken for a file that ends early.
+enum class number_status { ok, end_of_file, read_error, too_long, malformed, out_of_range };
 
 void start_number_reader(number_reader& reader, std::FILE* fp);
 

@@ -10,7 +10,7 @@ constexpr int max_message_length = 255;
 
 struct load_error {
     bool opened;  // false: the file could not be opened at all
-    int line;     // line of the offending number (or of the end of an early-ending file)
+    int line;     // line of the offending number (or of the end of an early-ending file, or of a failed read)
     std::array<char, max_message_length + 1> text;  // what is wrong, in the author's terms
 };
 

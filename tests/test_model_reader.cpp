@@ -2,6 +2,9 @@
 // one-line message for every kind of file it refuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <vector>
@@ -133,6 +136,46 @@ TEST(model_reader, refused_files_get_one_line_naming_the_place) {
         EXPECT_EQ(load_model_text(c.text), c.message) << c.text;
         EXPECT_EQ(no_object, 0) << "a refused file leaves the store empty";
         EXPECT_EQ(objects[0], nullptr);
+    }
+}
+
+// A stream that reads its text and then fails, as a disk with a bad block does, or a
+// robot.dat that links to /proc/self/mem.
+struct failing_source {
+    std::string text;
+    std::size_t at;
+};
+
+ssize_t read_then_fail(void* cookie, char* buffer, std::size_t size) {
+    failing_source& source = *static_cast<failing_source*>(cookie);
+    if (source.at == source.text.size()) {
+        errno = EIO;
+        return -1;
+    }
+    std::size_t n = std::min(size, source.text.size() - source.at);
+    std::memcpy(buffer, source.text.data() + source.at, n);
+    source.at += n;
+    return static_cast<ssize_t>(n);
+}
+
+TEST(model_reader, a_failed_read_is_named_as_one_and_not_as_an_early_end) {
+    struct {
+        std::string text;  // read before the failure
+        std::string message;
+    } const cases[] = {
+        {"", "robot.dat:1: cannot read the file: Input/output error"},
+        {"1\n0\n2\n0 1", "robot.dat:4: cannot read the file: Input/output error"},  // inside a number
+        {triangle, "robot.dat:17: cannot read the file: Input/output error"},      // after the last object
+    };
+    for (const auto& c : cases) {
+        failing_source source{c.text, 0};
+        std::FILE* fp = fopencookie(&source, "r", {read_then_fail, nullptr, nullptr, nullptr});
+        ASSERT_NE(fp, nullptr);
+        load_error error;
+        EXPECT_FALSE(load_model_stream(fp, error)) << c.text;
+        std::fclose(fp);
+        EXPECT_EQ("robot.dat:" + std::to_string(error.line) + ": " + error.text.data(), c.message) << c.text;
+        EXPECT_EQ(no_object, 0) << "a file that cannot be read leaves the store empty";
     }
 }
 
