@@ -1,4 +1,5 @@
-// The reshape handler against Mesa: viewport, projection and the fixed camera, read back.
+// The reshape handler against Mesa: viewport, projection and the fixed camera, read back;
+// and the lights, set once at start-up, as they stand after it.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -6,7 +7,9 @@
 #include <cmath>
 
 #include "gl/gl_context.h"
+#include "model/robot_store.h"
 #include "render/camera.h"
+#include "render/scene.h"
 #include "arm_geometry.h"
 
 namespace {
@@ -50,13 +53,29 @@ TEST(camera, reshape_keeps_the_camera_and_fits_the_projection_to_the_window) {
 }
 
 TEST(camera, lights_stay_fixed_to_the_viewer) {
-    // Set under an identity modelview, the positions are in eye space whatever the camera.
+    // start_viewer_gl is the viewer's own set-up, init_lighting in the new context, then
+    // the first reshape. The lights must come out in eye space, and stay there through
+    // resizes and frames of a turned arm: were they set under the camera or a joint's
+    // turn, or set again later, they would move.
     ASSERT_TRUE(start_viewer_gl());
-    std::array<GLfloat, 4> position0{}, position1{};
-    glGetLightfv(GL_LIGHT0, GL_POSITION, position0.data());
-    glGetLightfv(GL_LIGHT1, GL_POSITION, position1.data());
-    EXPECT_EQ(position0, (std::array<GLfloat, 4>{0, 0, 1, 0}));
-    EXPECT_EQ(position1, (std::array<GLfloat, 4>{100, 100, 0, 1}));
+    struct {
+        int width, height;
+        arm_pose pose;
+    } const cases[] = {{400, 400, {0, 0, 0}}, {800, 400, {90, 30, -40}}, {400, 400, {-40, 30, -40}}};
+    for (const auto& c : cases) {
+        reshape(c.width, c.height);
+        base_angle = c.pose.base;
+        joint1_angle = c.pose.joint1;
+        joint2_angle = c.pose.joint2;
+        display();
+        std::array<GLfloat, 4> position0{}, position1{};
+        glGetLightfv(GL_LIGHT0, GL_POSITION, position0.data());
+        glGetLightfv(GL_LIGHT1, GL_POSITION, position1.data());
+        EXPECT_EQ(position0, (std::array<GLfloat, 4>{0, 0, 1, 0})) << "after a frame of pose " << c.pose;
+        EXPECT_EQ(position1, (std::array<GLfloat, 4>{100, 100, 0, 1})) << "after a frame of pose " << c.pose;
+    }
+    clear_robot_store();
+    reshape(400, 400);
 }
 
 }  // namespace

@@ -28,7 +28,10 @@ bool make_offscreen_gl(int width, int height) {
     constexpr EGLint max_configs = 64;
     EGLConfig configs[max_configs];
     EGLint count = 0;
-    eglChooseConfig(display, config_attributes, configs, max_configs, &count);
+    if (eglChooseConfig(display, config_attributes, configs, max_configs, &count) == EGL_FALSE) {
+        std::fprintf(stderr, "EGL: cannot list pbuffer configs (error 0x%x)\n", eglGetError());
+        return false;
+    }
     EGLConfig config = nullptr;
     for (EGLint k = 0; k < count && config == nullptr; ++k) {
         EGLint red = 0, green = 0, blue = 0;

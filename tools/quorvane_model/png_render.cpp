@@ -45,10 +45,8 @@ bool render_png(const render_request& request, const char* out_path) {
         std::printf("%s: error: no offscreen OpenGL context could be made\n", out_path);
         return false;
     }
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    init_lighting();
-    reshape(request.width, request.height);
+    init_lighting();  // as the viewer does once its window exists
+    reshape(request.width, request.height);  // as GLUT does when the window first shows
     base_angle = request.pose[0];
     joint1_angle = request.pose[1];
     joint2_angle = request.pose[2];

@@ -8,8 +8,8 @@ struct render_request {
     int width, height;
 };
 
-// Draws the loaded model exactly as the viewer draws its window (lights set once under
-// an identity modelview, then reshape, then display) and writes out_path as an 8-bit RGB
+// Draws the loaded model exactly as the viewer draws its window (init_lighting in the new
+// context, then reshape, then display) and writes out_path as an 8-bit RGB
 // PNG, through a temporary file. Returns false, with a message on standard output and
 // nothing written, if there is no GL context or the file cannot be written.
 bool render_png(const render_request& request, const char* out_path);
