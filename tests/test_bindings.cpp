@@ -3,21 +3,18 @@
 
 #include <GL/glut.h>
 
+#include "arm_geometry.h"
 #include "input/bindings.h"
 #include "model/robot_store.h"
 
 namespace {
 
-struct pose {
-    std::int32_t base, joint1, joint2;
-};
-
-pose current_pose() { return {base_angle, joint1_angle, joint2_angle}; }
+arm_pose current_pose() { return {base_angle, joint1_angle, joint2_angle}; }
 
 TEST(bindings, keys_step_their_angle_and_all_but_escape_redraw) {
     struct {
         unsigned char key;
-        pose after;
+        arm_pose after;
         key_outcome outcome;
     } const cases[] = {
         {'u', {0, 10, 0}, key_outcome::redraw},  {'d', {0, -10, 0}, key_outcome::redraw},
@@ -29,17 +26,14 @@ TEST(bindings, keys_step_their_angle_and_all_but_escape_redraw) {
     for (const auto& c : cases) {
         clear_robot_store();
         EXPECT_EQ(apply_key(c.key), c.outcome) << "key " << int{c.key};
-        pose p = current_pose();
-        EXPECT_EQ(p.base, c.after.base) << "key " << int{c.key};
-        EXPECT_EQ(p.joint1, c.after.joint1) << "key " << int{c.key};
-        EXPECT_EQ(p.joint2, c.after.joint2) << "key " << int{c.key};
+        EXPECT_EQ(current_pose(), c.after) << "key " << int{c.key};
     }
 }
 
 TEST(bindings, presses_step_their_angle_and_redraw_releases_do_nothing) {
     struct {
         int button, state;
-        pose after;
+        arm_pose after;
         bool redraw;
     } const cases[] = {
         {GLUT_LEFT_BUTTON, GLUT_DOWN, {0, 0, 10}, true},   {GLUT_MIDDLE_BUTTON, GLUT_DOWN, {10, 0, 0}, true},
@@ -51,10 +45,7 @@ TEST(bindings, presses_step_their_angle_and_redraw_releases_do_nothing) {
     for (const auto& c : cases) {
         clear_robot_store();
         EXPECT_EQ(apply_button(c.button, c.state), c.redraw) << "button " << c.button << " state " << c.state;
-        pose p = current_pose();
-        EXPECT_EQ(p.base, c.after.base) << "button " << c.button << " state " << c.state;
-        EXPECT_EQ(p.joint1, c.after.joint1) << "button " << c.button << " state " << c.state;
-        EXPECT_EQ(p.joint2, c.after.joint2) << "button " << c.button << " state " << c.state;
+        EXPECT_EQ(current_pose(), c.after) << "button " << c.button << " state " << c.state;
     }
 }
 

@@ -1,6 +1,7 @@
 // The pose steps: a truncating remainder that keeps the sign, never folding into 0..359.
 #include <gtest/gtest.h>
 
+#include "arm_geometry.h"
 #include "model/robot_store.h"
 
 namespace {
@@ -42,17 +43,17 @@ TEST(pose, a_full_turn_of_steps_comes_back_to_zero_through_350) {
 TEST(pose, each_step_turns_only_its_own_angle) {
     struct {
         void (*step)();
-        std::int32_t base, joint1, joint2;
+        const char* name;
+        arm_pose after;
     } const cases[] = {
-        {base_angle_plus, 10, 0, 0},   {base_angle_minus, -10, 0, 0},   {joint1_angle_plus, 0, 10, 0},
-        {joint1_angle_minus, 0, -10, 0}, {joint2_angle_plus, 0, 0, 10}, {joint2_angle_minus, 0, 0, -10},
+        {base_angle_plus, "base_angle_plus", {10, 0, 0}},     {base_angle_minus, "base_angle_minus", {-10, 0, 0}},
+        {joint1_angle_plus, "joint1_angle_plus", {0, 10, 0}}, {joint1_angle_minus, "joint1_angle_minus", {0, -10, 0}},
+        {joint2_angle_plus, "joint2_angle_plus", {0, 0, 10}}, {joint2_angle_minus, "joint2_angle_minus", {0, 0, -10}},
     };
     for (const auto& c : cases) {
         clear_robot_store();
         c.step();
-        EXPECT_EQ(base_angle, c.base);
-        EXPECT_EQ(joint1_angle, c.joint1);
-        EXPECT_EQ(joint2_angle, c.joint2);
+        EXPECT_EQ((arm_pose{base_angle, joint1_angle, joint2_angle}), c.after) << c.name;
     }
 }
 

@@ -2,11 +2,20 @@
 #include "arm_geometry.h"
 
 #include <cmath>
+#include <ostream>
 
 namespace {
 const vec3 joint_axis{0.0, -1.0, 0.0};  // a positive angle turns +x toward +z
 const vec3 joint2_pivot{40.0, 0.0, 0.0};
 }  // namespace
+
+bool operator==(const arm_pose& a, const arm_pose& b) {
+    return a.base == b.base && a.joint1 == b.joint1 && a.joint2 == b.joint2;
+}
+
+std::ostream& operator<<(std::ostream& out, const arm_pose& p) {
+    return out << "(" << p.base << ", " << p.joint1 << ", " << p.joint2 << ")";
+}
 
 mat4 view_transform() {
     const vec3 up = (1.0 / std::sqrt(18.0)) * vec3{-1.0, -1.0, 4.0};

@@ -3,6 +3,8 @@
 // a pose of the arm.
 #pragma once
 
+#include <iosfwd>
+
 #include "scene_math.h"
 
 struct arm_pose {
@@ -10,6 +12,10 @@ struct arm_pose {
     int joint1;  // degrees about (0, -1, 0) through the origin
     int joint2;  // degrees about (0, -1, 0) through (40, 0, 0) of link 1
 };
+
+// Poses compare whole and print as "(base, joint1, joint2)" in test messages.
+bool operator==(const arm_pose& a, const arm_pose& b);
+std::ostream& operator<<(std::ostream& out, const arm_pose& p);
 
 constexpr double view_angle_degrees = 30.0;  // vertical
 constexpr double view_near = 10.0;
