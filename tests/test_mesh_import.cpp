@@ -225,26 +225,6 @@ TEST(mesh_import, each_named_object_of_one_file_is_an_object) {
     EXPECT_EQ(faces[1].front().front()[0], faces[0].front().front()[0] + 20) << "the second object is the moved box";
 }
 
-TEST(mesh_import, command_line_statuses) {
-    fs::path folder = fresh_folder();
-    write(folder / "box.obj", as_obj(box()));
-    struct {
-        std::string arguments;
-        int status;
-    } const cases[] = {
-        {"import box.obj -o out.dat", 0},       {"import --help", 0},
-        {"import box.obj", 2},                  {"import -o out.dat", 2},
-        {"import box.obj --scale 2 -o o.dat", 2},  // a placing option after the last mesh
-        {"import --scale 0 box.obj -o o.dat", 2},  {"import --scale x box.obj -o o.dat", 2},
-        {"import --translate 1,2 box.obj -o o.dat", 2}, {"import --translate 1,2,3,4 box.obj -o o.dat", 2},
-        {"import missing.obj -o o.dat", 1},        {"import box.obj -o /nonexistent/dir/o.dat", 1},
-        {"render robot.dat", 2},                   {"render -o x.png --size 0x10", 2},
-        {"render -o x.png --size 8193x10", 2},     {"render -o x.png --pose 1,2", 2},
-        {"render -o x.png --pose 1,2,3x", 2},
-    };
-    for (const auto& c : cases) EXPECT_EQ(run(folder, tool + " " + c.arguments).status, c.status) << c.arguments;
-}
-
 TEST(mesh_import, an_exported_model_imports_to_the_same_faces) {
     fs::path folder = fresh_folder();
     ASSERT_EQ(run(folder, tool + " export '" QUORVANE_EXAMPLE_MODEL "' -o arm.obj").status, 0);

@@ -1,6 +1,6 @@
 // quorvane-model, run as a user runs it: its diagnostics for a table of models, its exit
-// statuses, its agreement with the viewer on every model the tests and the fuzzer have,
-// and its OBJ export read back.
+// statuses (every command's, in one table), its agreement with the viewer on every model
+// the tests and the fuzzer have, and its OBJ export read back.
 #include <gtest/gtest.h>
 
 
@@ -36,6 +36,9 @@ std::vector<std::string> diagnostic_lines(const std::string& out) {
 const std::string tetrahedron =
     "1\n0\n4\n0 1\n2 2\n4 3\n1 -1\n6\n0 2\n1 4 0 2\n2 1\n2 5 0 3\n1 0\n0 3 0 1\n1 3\n4 1 1 3\n3 0\n2 5 1 2\n"
     "3 2\n0 3 2 3\n4\n0 0 0\n10 0 0\n0 10 0\n0 0 10\n";
+
+// The same tetrahedron as a Wavefront OBJ mesh, for import.
+const std::string tetrahedron_obj = "v 0 0 0\nv 10 0 0\nv 0 10 0\nv 0 0 10\nf 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n";
 
 // A flat polygon seen from both sides: face 0 walks the corners in order, face 1 back.
 std::string two_sided(const std::vector<std::string>& corners) {
@@ -104,7 +107,10 @@ TEST(model_tool, check_reports_each_problem_at_its_line) {
 
 TEST(model_tool, strict_example_and_command_line_statuses) {
     fs::path folder = folder_with_model(tetrahedron);
+    std::ofstream(folder / "mesh.obj") << tetrahedron_obj;
     fs::path example = fs::path(QUORVANE_EXAMPLE_MODEL).parent_path();
+    fs::path unreadable = fresh_folder();  // robot.dat opens, but every read of it fails
+    fs::create_symlink("/proc/self/mem", unreadable / "robot.dat");
     struct {
         fs::path folder;
         std::string arguments;
@@ -114,6 +120,7 @@ TEST(model_tool, strict_example_and_command_line_statuses) {
         {folder, "check", 0},
         {folder, "check --strict", 1},   // its one warning: a single object
         {folder, "check missing.dat", 1},
+        {unreadable, "check", 1},
         {folder, "check --help", 0},
         {folder, "export --help", 0},
         {folder, "", 2},
@@ -122,11 +129,34 @@ TEST(model_tool, strict_example_and_command_line_statuses) {
         {folder, "check a.dat b.dat", 2},
         {folder, "export robot.dat", 2},  // -o is required
         {folder, "export robot.dat -o", 2},
+        {folder, "render robot.dat", 2},
+        {folder, "render -o x.png --size 0x10", 2},
+        {folder, "render -o x.png --size 8193x10", 2},
+        {folder, "render -o x.png --pose 1,2", 2},
+        {folder, "render -o x.png --pose 1,2,3x", 2},
+        {folder, "import mesh.obj -o out.dat", 0},
+        {folder, "import --help", 0},
+        {folder, "import missing.obj -o o.dat", 1},
+        {folder, "import mesh.obj -o /nonexistent/dir/o.dat", 1},
+        {folder, "import mesh.obj", 2},
+        {folder, "import -o out.dat", 2},
+        {folder, "import mesh.obj --scale 2 -o o.dat", 2},  // a placing option after the last mesh
+        {folder, "import --scale 0 mesh.obj -o o.dat", 2},
+        {folder, "import --scale x mesh.obj -o o.dat", 2},
+        {folder, "import --translate 1,2 mesh.obj -o o.dat", 2},
+        {folder, "import --translate 1,2,3,4 mesh.obj -o o.dat", 2},
     };
     for (const auto& c : cases)
         EXPECT_EQ(run(c.folder, tool + " " + c.arguments).status, c.status) << c.arguments;
     EXPECT_EQ(run(folder, tool + " check missing.dat").out,
               "missing.dat: error: cannot open: No such file or directory\n");
+
+    // A read error is named as one, by check and by the viewer alike, not as a short file.
+    EXPECT_EQ(diagnostic_lines(run(unreadable, tool + " check").out),
+              std::vector<std::string>{"robot.dat:1: error: cannot read the file: Input/output error"});
+    run_result viewed = run(unreadable, viewer);
+    EXPECT_EQ(viewed.status, 1);
+    EXPECT_EQ(viewed.out, "robot.dat:1: cannot read the file: Input/output error\n");
 }
 
 // Every model the tests and the fuzzer know: check refuses exactly what the viewer
