@@ -3,15 +3,12 @@
 #include "obj_export.h"
 
 #include <cstdio>
-#include <string>
 
 #include "model/face_walk.h"
 #include "model/model_records.h"
 #include "model/robot_store.h"
 
-namespace {
-
-bool write_model(std::FILE* out, const char* source_name) {
+bool write_obj(std::FILE* out, const char* source_name) {
     std::fprintf(out, "# %s, exported by quorvane-model: faces in list order, corners in walk order\n", source_name);
     for (int i = 0; i < no_object; ++i) {
         const object_record& o = object_records[static_cast<std::size_t>(i)];
@@ -36,15 +33,3 @@ bool write_model(std::FILE* out, const char* source_name) {
     return std::ferror(out) == 0;
 }
 
-}  // namespace
-
-bool export_obj(const char* source_name, const char* out_path) {
-    std::string temporary = std::string(out_path) + ".tmp";
-    std::FILE* out = std::fopen(temporary.c_str(), "w");
-    if (out == nullptr) return false;
-    bool written = write_model(out, source_name);
-    written = std::fclose(out) == 0 && written;
-    if (written && std::rename(temporary.c_str(), out_path) == 0) return true;
-    std::remove(temporary.c_str());
-    return false;
-}

@@ -4,17 +4,17 @@
 #include <GL/gl.h>
 #include <png.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "model/robot_store.h"
 #include "offscreen_gl.h"
+#include "output_file.h"
 #include "render/camera.h"
 #include "render/lighting.h"
 #include "render/scene.h"
+#include "tool_common.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ bool write_png(std::FILE* out, const std::vector<unsigned char>& pixels, int wid
 
 bool render_png(const render_request& request, const char* out_path) {
     if (!make_offscreen_gl(request.width, request.height)) {
-        std::printf("%s: error: no offscreen OpenGL context could be made\n", out_path);
+        tool_failure("%s: no offscreen OpenGL context could be made", out_path);
         return false;
     }
     init_lighting();  // as the viewer does once its window exists
@@ -57,12 +57,18 @@ bool render_png(const render_request& request, const char* out_path) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, request.width, request.height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
 
-    std::string temporary = std::string(out_path) + ".tmp";
-    std::FILE* out = std::fopen(temporary.c_str(), "wb");
-    bool written = out != nullptr && write_png(out, pixels, request.width, request.height);
-    if (out != nullptr) written = std::fclose(out) == 0 && written;
-    if (written && std::rename(temporary.c_str(), out_path) == 0) return true;
-    std::printf("%s: error: cannot write: %s\n", out_path, std::strerror(errno));
-    std::remove(temporary.c_str());
+    output_file png;
+    std::string why;
+    if (!open_output(out_path, png, why)) {
+        tool_failure("%s: cannot write: %s", out_path, why.c_str());
+        return false;
+    }
+    if (!write_png(png.fp, pixels, request.width, request.height)) {
+        abandon_output(png);
+        tool_failure("%s: cannot write: libpng failed", out_path);
+        return false;
+    }
+    if (commit_output(png, why)) return true;
+    tool_failure("%s: cannot write: %s", out_path, why.c_str());
     return false;
 }

@@ -1,0 +1,59 @@
+// Welding, closure, orientation and merging of a triangle mesh.
+#include "geometry/exact_solid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "geometry/coplanar_merge.h"
+
+namespace {
+
+// The enclosed volume below which a closed surface counts as flat, as a share of the
+// cube on its box's diagonal.
+constexpr double least_volume_share = 1e-9;
+
+// One index per distinct place: corners at the same place become one, so that the
+// triangles that touch there share it.
+std::vector<int> welded(const std::vector<vec3>& corners, std::vector<vec3>& distinct) {
+    std::vector<int> order(corners.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        return corners[static_cast<std::size_t>(a)] < corners[static_cast<std::size_t>(b)];
+    });
+    std::vector<int> index_of(corners.size());
+    distinct.clear();
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const vec3& c = corners[static_cast<std::size_t>(order[k])];
+        if (k == 0 || c != distinct.back()) distinct.push_back(c);
+        index_of[static_cast<std::size_t>(order[k])] = static_cast<int>(distinct.size()) - 1;
+    }
+    return index_of;
+}
+
+}  // namespace
+
+exact_outcome make_exact_solid(const std::vector<vec3>& corners, const std::vector<std::array<int, 3>>& triangles,
+                               exact_solid& out) {
+    out = exact_solid{};
+    std::vector<int> index_of = welded(corners, out.corners);
+    for (const std::array<int, 3>& t : triangles) {
+        loop l{index_of[static_cast<std::size_t>(t[0])], index_of[static_cast<std::size_t>(t[1])],
+               index_of[static_cast<std::size_t>(t[2])]};
+        if (l[0] != l[1] && l[1] != l[2] && l[2] != l[0]) out.loops.push_back(l);
+    }
+    if (out.loops.empty()) return exact_outcome::no_triangles;
+    out.use = edge_use_of(out.loops);
+    if (!closed_one_way(out.use)) return exact_outcome::not_closed;
+    out.volume = signed_volume(out.corners, out.loops);
+    double size = diagonal(box_of(out.corners));
+    if (!(std::abs(out.volume) > least_volume_share * size * size * size)) return exact_outcome::no_volume;
+    if (out.volume < 0) {  // inside out: walk every face the other way, to face outward
+        for (loop& l : out.loops) std::reverse(l.begin(), l.end());
+        out.turned_outward = true;
+    }
+    merge_coplanar(out.corners, out.loops);
+    start_at_a_turn(out.corners, out.loops);
+    drop_unused_corners(out.corners, out.loops);
+    return exact_outcome::made;
+}

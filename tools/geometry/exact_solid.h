@@ -1,0 +1,27 @@
+// A triangle mesh as the solid it describes, exactly: corners at one place welded into
+// one, the surface checked to close up and turn one way, turned outward if it faced in,
+// and its flat patches merged into convex faces.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "geometry/surface.h"
+
+struct exact_solid {
+    std::vector<vec3> corners;  // welded; only those the loops use
+    std::vector<loop> loops;    // flat, convex, counter-clockwise from outside
+    edge_use use;               // how the welded triangles used their edges
+    double volume = 0;          // as the triangles were turned, before any turning
+    bool turned_outward = false;
+};
+
+enum class exact_outcome {
+    made,         // out holds the solid
+    no_triangles, // no triangle with three distinct corners
+    not_closed,   // open, or not turned one way: see out.use
+    no_volume,    // closed, but encloses (next to) nothing
+};
+
+exact_outcome make_exact_solid(const std::vector<vec3>& corners, const std::vector<std::array<int, 3>>& triangles,
+                               exact_solid& out);

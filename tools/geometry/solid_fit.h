@@ -1,0 +1,72 @@
+// Fitting a shape with a convex solid of few faces: the way any mesh, however large,
+// open or tangled, becomes an object the viewer's small tables can hold.
+//
+// The shape is taken as its convex hull (qhull). Planes of the hull are chosen greedily,
+// each cutting off the corner of the solid so far that lies farthest outside the hull;
+// k planes give the k-th solid of a ladder of ever closer fits. Each solid is then moved
+// in by the one offset that makes its two errors equal: how far the shape pokes out of
+// it, and how far its corners stand off the shape's hull. Faces are the planes' own, so
+// a face may have many corners.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "geometry/convex_hull.h"
+#include "geometry/surface.h"
+
+// The shape to fit: the hull of its points.
+struct fit_target {
+    convex_hull hull;
+    double diagonal = 0;     // of the points' box: errors are shares of it
+    bool thickened = false;  // the points were flat or on a line and were given a thickness
+};
+
+// False, with why, if the points have no extent at all or are not finite.
+bool make_fit_target(const std::vector<vec3>& points, fit_target& target, std::string& why);
+
+// A solid ready for a model file: corners exactly floats, faces flat and convex,
+// counter-clockwise from outside, each starting at a real turn.
+struct fitted_solid {
+    std::vector<vec3> corners;
+    std::vector<loop> loops;
+    std::size_t faces = 0, edges = 0, vertices = 0;
+    double outside = 0;  // how far the shape's points lie outside the solid
+    double beyond = 0;   // how far the solid's corners lie outside the shape's hull
+    bool exact = false;  // the shape itself, not a fit
+};
+
+double fit_error(const fitted_solid& s);  // the larger of outside and beyond
+
+// The ladder of fits of one target, built as it is climbed.
+struct fit_ladder {
+    fit_target target;
+    struct plane {
+        vec3 normal;  // unit, outward
+        double offset;
+    };
+    std::vector<plane> planes;             // in the order the greedy chose them
+    std::map<std::size_t, fitted_solid> rungs;  // by plane count, as built
+    bool failed = false;                   // a rung could not be built (see why)
+    std::string why;
+};
+
+// Chooses the planes, up to max_planes or until the hull itself is reached.
+fit_ladder make_ladder(const fit_target& target, std::size_t max_planes);
+
+// The number of rungs, the first with 4 planes.
+std::size_t rung_count(const fit_ladder& ladder);
+
+// The fit with rung r's planes (r = 0 is 4 planes), built on first use. Null if the
+// solid cannot be made with 32-bit float corners (ladder.why says why).
+const fitted_solid* rung(fit_ladder& ladder, std::size_t r);
+
+// Measures a solid against a target both ways, as fitted_solid's outside and beyond.
+void measure(const fit_target& target, fitted_solid& s);
+
+// The convex solid of these corners (rounded to floats), with faces merged where flat,
+// ready for writing; corners that would make a face the viewer cannot draw well (too
+// thin for 32-bit floats) are left out. False, with why, if too few remain for a solid.
+bool convex_solid(const std::vector<vec3>& corners, fitted_solid& s, std::string& why);

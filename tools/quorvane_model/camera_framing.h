@@ -1,0 +1,22 @@
+// Will the model show well in the viewer's fixed camera? At the rest pose, it may be too
+// small to see, enclose the eye, or lie partly or wholly outside the view; for each, the
+// scale (about the origin, where the camera looks) that would frame it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "geometry/surface.h"
+
+struct framing {
+    bool too_small = false;      // under about 5 units across
+    bool encloses_eye = false;   // some object holds the camera's eye point
+    int corners_out_of_view = 0; // corners outside the window or nearer than the near plane
+    int corners = 0;
+    double scale = 1;            // the scale about the origin that frames the model
+};
+
+// Objects as their corners and faces, counter-clockwise from outside, as drawn at rest.
+framing frame_model(const std::vector<std::vector<vec3>>& corners, const std::vector<std::vector<loop>>& loops);
+
+constexpr double least_size = 5;  // units across, below which a model is hard to see

@@ -1,0 +1,91 @@
+// quorvane-model check: every problem the viewer's reader finds in a model file, the
+// warnings of the survey, then a summary of each object and of the tables' capacity.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "model/model_records.h"
+#include "model/robot_store.h"
+#include "model_survey.h"
+#include "tool_common.h"
+
+namespace {
+
+const char* const help =
+    "usage: quorvane-model check [--strict] [FILE]\n"
+    "Checks a model file (default robot.dat) with the viewer's own reader and prints, one per line,\n"
+    "  FILE:LINE: error: ...    what makes the viewer refuse the file (all of them, when the file\n"
+    "                           reads to its end; the first is the viewer's own message)\n"
+    "  FILE:LINE: warning: ...  what loads but may not look as meant: faces that are not flat\n"
+    "                           (a corner off the plane by over 0.1% of the face's size) or not\n"
+    "                           convex, collinear first corners, edges whose face links or walks\n"
+    "                           disagree, open or inward-facing surfaces, unused records,\n"
+    "                           duplicate vertices, an object count other than 3, trailing text\n"
+    "then a summary of each object and of the tables' capacity used.\n"
+    "  --strict   exit 1 on any warning too\n"
+    "Exit status: 0 the viewer loads the file; 1 it would refuse it or it cannot be read\n"
+    "(or --strict and a warning); 2 a wrong command line.\n";
+
+double share(int used, int capacity) { return 100.0 * used / capacity; }
+
+int check(const char* file, bool strict) {
+    diagnostics d{file, {}};
+    if (!load_for_tool(file, d, true)) {
+        int errors = count_errors(d);  // none when the file could not be opened at all
+        if (errors > 0) std::printf("%s: %d error%s; the viewer refuses this file\n", file, errors, errors == 1 ? "" : "s");
+        return status_refused;
+    }
+    std::vector<object_summary> summaries = survey_model(d);
+    print_diagnostics(d);
+    int used_faces = 0, used_edges = 0, used_vertices = 0;
+    for (int i = 0; i < no_object; ++i) {
+        const object_record& o = object_records[static_cast<std::size_t>(i)];
+        const object_summary& s = summaries[static_cast<std::size_t>(i)];
+        used_faces += o.no_f;
+        used_edges += o.no_e;
+        used_vertices += o.no_v;
+        std::printf("object %d: %d faces (%d listed), %d edges, %d vertices; ", i, o.no_f, s.listed_faces, o.no_e, o.no_v);
+        if (s.closed)
+            std::printf("closed, volume %.6g", s.volume);
+        else
+            std::printf("not closed");
+        if (o.no_v > 0)
+            std::printf("; box (%g, %g, %g) to (%g, %g, %g)", s.low[0], s.low[1], s.low[2], s.high[0], s.high[1],
+                        s.high[2]);
+        std::printf("\n");
+    }
+    std::printf("capacity used: objects %d of %d (%.0f%%), faces %d of %d (%.0f%%), edges %d of %d (%.0f%%), "
+                "vertices %d of %d (%.0f%%)\n",
+                no_object, MAX_OBJECT, share(no_object, MAX_OBJECT), used_faces, MAX_FACE, share(used_faces, MAX_FACE),
+                used_edges, MAX_EDGE, share(used_edges, MAX_EDGE), used_vertices, MAX_VERTEX,
+                share(used_vertices, MAX_VERTEX));
+    int warnings = count_warnings(d);
+    std::printf("%s: no errors, %d warning%s; the viewer loads this file\n", file, warnings, warnings == 1 ? "" : "s");
+    return strict && warnings > 0 ? status_refused : status_ok;
+}
+
+int run(int argc, char** argv) {
+    const char* file = nullptr;
+    bool strict = false;
+    for (int a = 1; a < argc; ++a) {
+        std::string arg = argv[a];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(help, stdout);
+            return status_ok;
+        }
+        if (arg == "--strict")
+            strict = true;
+        else if (arg.size() > 1 && arg[0] == '-')
+            return usage_error(check_command, "unknown option '" + arg + "'");
+        else if (file == nullptr)
+            file = argv[a];
+        else
+            return usage_error(check_command, "only one model file at a time");
+    }
+    return check(file != nullptr ? file : "robot.dat", strict);
+}
+
+}  // namespace
+
+const command check_command{"check", "quorvane-model check [--strict] [FILE]", help, run};

@@ -1,0 +1,186 @@
+// quorvane-model import: meshes from modelling tools into a model file, each file (or
+// each named part of one) the next object: the first the base, then link 1, then link 2.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "mesh_placement.h"
+#include "mesh_reader.h"
+#include "model/robot_store.h"
+#include "model_output.h"
+#include "tool_common.h"
+
+namespace {
+
+const char* const help =
+    "usage: quorvane-model import [--fit] [--scale S] [--translate X,Y,Z] MESH... -o robot.dat\n"
+    "Reads meshes (OBJ, STL, PLY, OFF, glTF, COLLADA, 3DS and the other formats Assimp reads)\n"
+    "into a model file. Each MESH file, or each named part of one, becomes the next model\n"
+    "object: the first the base, the second link 1, the third link 2.\n"
+    "Without --fit the meshes are taken exactly: corners at one place are welded, adjacent\n"
+    "triangles in one plane are merged into convex faces, faces are turned to face outward.\n"
+    "A mesh that is not a closed surface turned one way, or that does not fit the tables\n"
+    "(10 objects, 50 faces, 100 edges, 100 vertices in all), is refused, saying where.\n"
+    "  --fit                fit every mesh, closed or not, with a convex solid of few flat\n"
+    "                       faces, sharing the tables among the objects so that the worst\n"
+    "                       fit is as close as it can be; a mesh that already fits exactly\n"
+    "                       is kept as it is. Each object's error is reported both ways, as a\n"
+    "                       share of its box's diagonal: how far the mesh pokes out of the\n"
+    "                       solid, and how far the solid's corners stand off the mesh's hull\n"
+    "  --scale S            multiply the next MESH's coordinates by S\n"
+    "  --translate X,Y,Z    then move the next MESH by (X, Y, Z)\n"
+    "  -o robot.dat         the model file to write (never one of the meshes)\n"
+    "Afterwards each object's box is printed, with a warning if the model will not show well\n"
+    "in the viewer's fixed camera, and the --scale that would frame it.\n"
+    "Meshes are read in a separate process limited to 1 GiB of memory and 20 s, so a damaged\n"
+    "file is refused with one line. The model is written through a temporary file: a failed\n"
+    "import leaves nothing behind.\n"
+    "Exit status: 0 written; 1 a mesh refused or a file cannot be read or written; 2 a wrong\n"
+    "command line (-o is required, and must not name an input).\n";
+
+struct mesh_source {
+    std::string path;
+    double scale = 1.0;                 // applied first
+    std::array<double, 3> translate{};  // then this
+};
+
+std::string file_name_of(const std::string& path) {
+    std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string placement_text(const mesh_source& s) {
+    std::string text;
+    char number[64];
+    if (s.scale != 1) {
+        std::snprintf(number, sizeof number, "%g", s.scale);
+        text += std::string("--scale ") + number;
+    }
+    if (s.translate != std::array<double, 3>{}) {
+        std::snprintf(number, sizeof number, "%g,%g,%g", s.translate[0], s.translate[1], s.translate[2]);
+        text += std::string(text.empty() ? "" : " ") + "--translate " + number;
+    }
+    return text.empty() ? "" : "at " + text;
+}
+
+// Reads every source into objects; reports each file's problem and goes on to the next,
+// so that one run names them all. False if any was refused.
+bool read_sources(const std::vector<mesh_source>& sources, bool fit, std::vector<mesh_object>& objects,
+                  bool& cannot_open) {
+    bool all = true;
+    std::vector<std::vector<mesh_object>> per_file;
+    for (const mesh_source& source : sources) {
+        std::vector<mesh_part> parts;
+        std::string why;
+        mesh_read result =
+            read_mesh_file(source.path, fit ? mesh_detail::hull_of_large_parts : mesh_detail::whole, parts, why);
+        if (result == mesh_read::cannot_open) {
+            tool_failure("%s: cannot open: %s", source.path.c_str(), why.c_str());
+            cannot_open = true;
+            all = false;
+            continue;
+        }
+        if (result == mesh_read::refused) {
+            std::printf("%s: error: %s\n", source.path.c_str(), why.c_str());
+            all = false;
+            continue;
+        }
+        affine_map map;
+        for (std::size_t k = 0; k < 3; ++k) {
+            map.linear[k * 4] = source.scale;
+            map.offset[k] = source.translate[k];
+        }
+        per_file.emplace_back();
+        for (const mesh_part& part : parts) {
+            mesh_object object;
+            object.name = file_name_of(source.path);
+            // Parts are named within their file only where the file holds several.
+            if (parts.size() > 1) object.name += ", part " + (part.name.empty() ? "(unnamed)" : printable_line(part.name, 60));
+            if (!place_part(part, map, placement_text(source), object, why)) {
+                std::printf("%s: error: %s\n", object.name.c_str(), why.c_str());
+                all = false;
+                continue;
+            }
+            per_file.back().push_back(object);
+        }
+    }
+    std::size_t count = 0;
+    for (const auto& file : per_file) count += file.size();
+    // A fit takes any number of parts; if they are more than the tables' objects, each
+    // file's parts become one object.
+    bool join = fit && count > static_cast<std::size_t>(MAX_OBJECT);
+    if (join) std::printf("note: the files hold %zu parts, more than the %d objects the viewer holds; each file's parts are fitted as one object\n", count, MAX_OBJECT);
+    for (auto& file : per_file) {
+        if (!join) {
+            objects.insert(objects.end(), file.begin(), file.end());
+            continue;
+        }
+        mesh_object whole;
+        whole.name = file.front().name.substr(0, file.front().name.find(", part "));
+        for (const mesh_object& o : file) {
+            int first = static_cast<int>(whole.corners.size());
+            whole.corners.insert(whole.corners.end(), o.corners.begin(), o.corners.end());
+            for (const auto& t : o.triangles) whole.triangles.push_back({t[0] + first, t[1] + first, t[2] + first});
+            whole.hull_only = whole.hull_only || o.hull_only;
+            whole.source_triangles += o.source_triangles;
+        }
+        objects.push_back(whole);
+    }
+    return all;
+}
+
+int run(int argc, char** argv) {
+    std::vector<mesh_source> sources;
+    mesh_source next;
+    bool placed = false, fit = false;
+    const char* out = nullptr;
+    for (int a = 1; a < argc; ++a) {
+        std::string arg = argv[a];
+        bool has_value = a + 1 < argc;
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(help, stdout);
+            return status_ok;
+        }
+        if (arg == "-o") {
+            if (!has_value) return usage_error(import_command, "-o needs a file name");
+            out = argv[++a];
+        } else if (arg == "--fit") {
+            fit = true;
+        } else if (arg == "--scale") {
+            std::array<double, 1> scale{};
+            if (!has_value || !parse_reals(argv[++a], scale) || scale[0] == 0)
+                return usage_error(import_command, "--scale takes a number other than 0, as in --scale 2.5");
+            next.scale = scale[0];
+            placed = true;
+        } else if (arg == "--translate") {
+            if (!has_value || !parse_reals(argv[++a], next.translate))
+                return usage_error(import_command, "--translate takes X,Y,Z, as in --translate 0,0,-20");
+            placed = true;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return usage_error(import_command, "unknown option '" + arg + "'");
+        } else {
+            next.path = arg;
+            sources.push_back(next);
+            next = mesh_source{};
+            placed = false;
+        }
+    }
+    if (placed) return usage_error(import_command, "--scale and --translate must come before the mesh they place");
+    if (sources.empty()) return usage_error(import_command, "at least one mesh file is needed");
+    if (out == nullptr) return usage_error(import_command, "-o robot.dat is required");
+    for (const mesh_source& s : sources)
+        if (same_file(s.path, out)) return usage_error(import_command, std::string("-o ") + out + " is one of the meshes");
+
+    std::vector<mesh_object> objects;
+    bool cannot_open = false;
+    if (!read_sources(sources, fit, objects, cannot_open)) return status_refused;
+    framing_hint hint{sources.size() == 1, sources.front().scale, {sources.front().translate[0],
+                      sources.front().translate[1], sources.front().translate[2]}};
+    return write_model_from(objects, fit, out, hint);
+}
+
+}  // namespace
+
+const command import_command{"import",
+                             "quorvane-model import [--fit] [--scale S] [--translate X,Y,Z] MESH... -o robot.dat", help,
+                             run};

@@ -1,0 +1,75 @@
+// Placing parts and checking the floats they become.
+#include "mesh_placement.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+
+vec3 apply(const affine_map& map, const vec3& p) {
+    const std::array<double, 9>& m = map.linear;
+    return {m[0] * p[0] + m[1] * p[1] + m[2] * p[2] + map.offset[0],
+            m[3] * p[0] + m[4] * p[1] + m[5] * p[2] + map.offset[1],
+            m[6] * p[0] + m[7] * p[1] + m[8] * p[2] + map.offset[2]};
+}
+
+affine_map then(const affine_map& first, const affine_map& second) {
+    affine_map r;
+    for (std::size_t i = 0; i < 3; ++i)
+        for (std::size_t j = 0; j < 3; ++j) {
+            double sum = 0;
+            for (std::size_t k = 0; k < 3; ++k) sum += second.linear[i * 3 + k] * first.linear[k * 3 + j];
+            r.linear[i * 3 + j] = sum;
+        }
+    r.offset = apply(second, first.offset);
+    return r;
+}
+
+namespace {
+
+std::string corner_text(std::size_t index, const std::array<float, 3>& c) {
+    char text[160];
+    std::snprintf(text, sizeof text, "corner %zu (%g, %g, %g)", index, double{c[0]}, double{c[1]}, double{c[2]});
+    return text;
+}
+
+}  // namespace
+
+bool place_part(const mesh_part& part, const affine_map& map, const std::string& placement, mesh_object& object,
+                std::string& why) {
+    std::size_t first = object.corners.size();
+    object.hull_only = object.hull_only || part.hull_only;
+    object.source_triangles += static_cast<double>(part.file_triangles);
+    object.corners.reserve(first + part.corners.size());
+    for (std::size_t k = 0; k < part.corners.size(); ++k) {
+        const std::array<float, 3>& c = part.corners[k];
+        if (!std::isfinite(c[0]) || !std::isfinite(c[1]) || !std::isfinite(c[2])) {
+            why = corner_text(k, c) + " is not a finite number";
+            return false;
+        }
+        vec3 p = apply(map, to_vec3(c));
+        for (double& x : p) {
+            if (!(std::abs(x) <= FLT_MAX)) {
+                why = corner_text(k, c) + (placement.empty() ? "" : " " + placement) +
+                      " lies beyond the range of 32-bit floats";
+                return false;
+            }
+            x = static_cast<float>(x);
+        }
+        object.corners.push_back(p);
+    }
+    for (const std::array<std::uint32_t, 3>& tri : part.triangles) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            std::uint32_t a = tri[k], b = tri[(k + 1) % 3];
+            if (part.corners[a] != part.corners[b] && object.corners[first + a] == object.corners[first + b]) {
+                why = (placement.empty() ? std::string("placed") : placement) +
+                      ", 32-bit floats can no longer tell its corners apart (" + corner_text(a, part.corners[a]) +
+                      " and " + corner_text(b, part.corners[b]) +
+                      " fall on one point): place it nearer the origin, or at a larger scale";
+                return false;
+            }
+        }
+        object.triangles.push_back({static_cast<int>(first + tri[0]), static_cast<int>(first + tri[1]),
+                                    static_cast<int>(first + tri[2])});
+    }
+    return true;
+}

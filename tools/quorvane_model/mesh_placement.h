@@ -1,0 +1,36 @@
+// Mesh parts placed in model units, as objects on their way into a model file. Here the
+// numbers from outside meet the model's 32-bit floats, so here they are checked: every
+// corner finite and within range, and no triangle's corners run together.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "geometry/vec3.h"
+#include "mesh_reader.h"
+
+// x -> linear * x + offset, linear row major.
+struct affine_map {
+    std::array<double, 9> linear{1, 0, 0, 0, 1, 0, 0, 0, 1};
+    vec3 offset{};
+};
+
+vec3 apply(const affine_map& map, const vec3& p);
+affine_map then(const affine_map& first, const affine_map& second);  // second after first
+
+// One model object in the making.
+struct mesh_object {
+    std::string name;                           // how messages name it
+    std::vector<vec3> corners;                  // model units; every coordinate exactly a float
+    std::vector<std::array<int, 3>> triangles;  // into corners, counter-clockwise from outside if the file is
+    bool hull_only = false;                     // some corners are hull points only (no triangles for them)
+    double source_triangles = 0;                // triangles in the files it came from
+};
+
+// Appends part, placed by map, to object. Refuses (false, why naming the file and the
+// corner) a corner that is not finite or beyond the range of 32-bit floats, and a
+// placement (described by placement, as in "at --translate 1e7,0,0") under which 32-bit
+// floats can no longer tell apart corners of a triangle that the file tells apart.
+bool place_part(const mesh_part& part, const affine_map& map, const std::string& placement, mesh_object& object,
+                std::string& why);

@@ -1,0 +1,365 @@
+// The mesh reader's two halves. The child opens the file with Assimp under resource
+// limits and streams each part back through a pipe; the parent reads that stream with a
+// deadline, watches the child's memory, checks every count and index it is handed, and
+// turns any way the child can end (an error, a signal, the deadline) into one line.
+#include "mesh_reader.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <assimp/Importer.hpp>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <utility>
+
+#include "geometry/hull_points.h"
+
+namespace {
+
+// The address-space limit cannot apply under AddressSanitizer, which reserves terabytes
+// of shadow memory up front; there the parent's watch on resident memory must do.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool limit_address_space = false;
+#else
+constexpr bool limit_address_space = true;
+#endif
+
+// Records of the stream from child to parent.
+enum class record : std::uint8_t { part = 1, failure = 2, end = 3 };
+
+// A part with more triangles than this is far beyond what an exact import keeps, so for
+// fitting only the points of its hull come back.
+constexpr std::uint64_t hull_only_above = 20000;
+
+// The most nodes of a scene's tree the child walks: enough for any real file, and a
+// bound on what a damaged one can make it do.
+constexpr std::size_t max_nodes = 1000000;
+
+// ---- the child ----------------------------------------------------------------------
+
+void write_all(int fd, const void* data, std::size_t size) {
+    const char* at = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t n = ::write(fd, at, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) ::_exit(3);  // the parent is gone
+        at += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
+template <typename T>
+void send_value(int fd, const T& value) {
+    write_all(fd, &value, sizeof value);
+}
+
+void send_text(int fd, const std::string& text) {
+    send_value(fd, static_cast<std::uint32_t>(text.size()));
+    write_all(fd, text.data(), text.size());
+}
+
+template <typename T>
+void send_array(int fd, const std::vector<T>& items) {
+    send_value(fd, static_cast<std::uint64_t>(items.size()));
+    write_all(fd, items.data(), items.size() * sizeof(T));
+}
+
+void limit(int resource, rlim_t value) {
+    rlimit r{value, value};
+    ::setrlimit(resource, &r);
+}
+
+using matrix = std::array<double, 16>;  // row major, as Assimp's
+
+matrix to_matrix(const aiMatrix4x4& m) {
+    return {m.a1, m.a2, m.a3, m.a4, m.b1, m.b2, m.b3, m.b4, m.c1, m.c2, m.c3, m.c4, m.d1, m.d2, m.d3, m.d4};
+}
+
+matrix times(const matrix& a, const matrix& b) {
+    matrix r{};
+    for (std::size_t i = 0; i < 4; ++i)
+        for (std::size_t j = 0; j < 4; ++j)
+            for (std::size_t k = 0; k < 4; ++k) r[i * 4 + j] += a[i * 4 + k] * b[k * 4 + j];
+    return r;
+}
+
+std::array<float, 3> apply(const matrix& m, const aiVector3D& v) {
+    std::array<float, 3> p{};
+    for (std::size_t i = 0; i < 3; ++i)
+        p[i] = static_cast<float>(m[i * 4] * v.x + m[i * 4 + 1] * v.y + m[i * 4 + 2] * v.z + m[i * 4 + 3]);
+    return p;
+}
+
+// One node's meshes as one part, or false if the node holds no triangles.
+bool part_of(const aiScene* scene, const aiNode* node, const matrix& transform, mesh_part& part) {
+    part = mesh_part{};
+    part.name = node->mName.C_Str();
+    for (unsigned m = 0; m < node->mNumMeshes; ++m) {
+        unsigned index = node->mMeshes[m];
+        if (index >= scene->mNumMeshes || scene->mMeshes[index] == nullptr) continue;
+        const aiMesh* mesh = scene->mMeshes[index];
+        if (mesh->mVertices == nullptr || mesh->mFaces == nullptr) continue;
+        auto first = static_cast<std::uint32_t>(part.corners.size());
+        for (unsigned v = 0; v < mesh->mNumVertices; ++v) part.corners.push_back(apply(transform, mesh->mVertices[v]));
+        for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
+            const aiFace& face = mesh->mFaces[f];
+            if (face.mNumIndices != 3 || face.mIndices == nullptr) continue;  // points and lines bound no surface
+            std::array<std::uint32_t, 3> t{};
+            bool inside = true;
+            for (std::size_t k = 0; k < 3; ++k) {
+                inside = inside && face.mIndices[k] < mesh->mNumVertices;
+                t[k] = first + face.mIndices[k];
+            }
+            if (inside) part.triangles.push_back(t);
+        }
+    }
+    part.file_triangles = part.triangles.size();
+    return !part.triangles.empty();
+}
+
+[[noreturn]] void run_child(const std::string& path, mesh_detail detail, int fd) {
+    int null_fd = ::open("/dev/null", O_RDWR);
+    if (null_fd >= 0) {  // a library's own printing must not reach the user's terminal
+        ::dup2(null_fd, STDIN_FILENO);
+        ::dup2(null_fd, STDOUT_FILENO);
+        ::dup2(null_fd, STDERR_FILENO);
+    }
+    if (limit_address_space) limit(RLIMIT_AS, mesh_reader_memory);
+    limit(RLIMIT_CPU, mesh_reader_seconds);
+    limit(RLIMIT_CORE, 0);
+    limit(RLIMIT_FSIZE, 0);  // it only reads
+
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile(path, aiProcess_ValidateDataStructure | aiProcess_Triangulate);
+    if (scene == nullptr || scene->mRootNode == nullptr) {
+        send_value(fd, record::failure);
+        send_text(fd, importer.GetErrorString());
+        ::_exit(0);
+    }
+    // The node tree, depth first, without recursion: a damaged file's depth is no limit.
+    std::vector<std::pair<const aiNode*, matrix>> pending{
+        {scene->mRootNode, matrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}};
+    std::size_t visited = 0;
+    mesh_part part;
+    while (!pending.empty() && visited++ < max_nodes) {
+        auto [node, parent] = pending.back();
+        pending.pop_back();
+        matrix transform = times(parent, to_matrix(node->mTransformation));
+        if (part_of(scene, node, transform, part)) {
+            if (detail == mesh_detail::hull_of_large_parts && part.file_triangles > hull_only_above) {
+                part.corners = hull_points(part.corners);
+                part.triangles.clear();
+                part.hull_only = true;
+            }
+            send_value(fd, record::part);
+            send_text(fd, part.name);
+            send_value(fd, static_cast<std::uint8_t>(part.hull_only ? 1 : 0));
+            send_value(fd, part.file_triangles);
+            send_array(fd, part.corners);
+            send_array(fd, part.triangles);
+        }
+        for (unsigned c = node->mNumChildren; c-- > 0;)
+            if (node->mChildren != nullptr && node->mChildren[c] != nullptr) pending.emplace_back(node->mChildren[c], transform);
+    }
+    send_value(fd, record::end);
+    ::_exit(0);
+}
+
+// ---- the parent ---------------------------------------------------------------------
+
+using clock_type = std::chrono::steady_clock;
+
+constexpr int watch_interval_ms = 50;
+
+// Resident memory of a process in bytes, from /proc; 0 if unknown.
+std::uint64_t resident_bytes(pid_t pid) {
+    std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
+    std::uint64_t size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+}
+
+struct child_stream {
+    int fd;
+    pid_t pid;
+    clock_type::time_point deadline;
+    std::string failure;  // set once the stream cannot go on
+};
+
+// Reads exactly size bytes, waiting at most until the deadline and stopping the child if
+// it outgrows its memory.
+bool read_exact(child_stream& s, void* data, std::size_t size) {
+    char* at = static_cast<char*>(data);
+    while (size > 0) {
+        if (clock_type::now() >= s.deadline) {
+            s.failure = "the mesh reader took over " + std::to_string(mesh_reader_seconds) + " s";
+            return false;
+        }
+        if (resident_bytes(s.pid) > mesh_reader_memory) {
+            s.failure = "the mesh reader needed more than 1 GiB of memory";
+            return false;
+        }
+        pollfd p{s.fd, POLLIN, 0};
+        int ready = ::poll(&p, 1, watch_interval_ms);
+        if (ready < 0 && errno != EINTR) {
+            s.failure = std::string("cannot wait for the mesh reader: ") + std::strerror(errno);
+            return false;
+        }
+        if (ready <= 0) continue;
+        ssize_t n = ::read(s.fd, at, size);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n <= 0) return false;  // the child ended: its exit status says why
+        at += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+template <typename T>
+bool receive_value(child_stream& s, T& value) {
+    return read_exact(s, &value, sizeof value);
+}
+
+// A count of items of size bytes each, no more than the child's memory could have held.
+template <typename T>
+bool receive_array(child_stream& s, std::vector<T>& items) {
+    std::uint64_t count = 0;
+    if (!receive_value(s, count)) return false;
+    if (count > mesh_reader_memory / sizeof(T)) {
+        s.failure = "the mesh reader sent a count it cannot hold";
+        return false;
+    }
+    items.resize(static_cast<std::size_t>(count));
+    return read_exact(s, items.data(), items.size() * sizeof(T));
+}
+
+bool receive_text(child_stream& s, std::string& text) {
+    std::uint32_t size = 0;
+    if (!receive_value(s, size)) return false;
+    if (size > (1U << 20)) {
+        s.failure = "the mesh reader sent a text it cannot hold";
+        return false;
+    }
+    text.resize(size);
+    return read_exact(s, text.data(), size);
+}
+
+bool receive_part(child_stream& s, mesh_part& part) {
+    std::uint8_t hull_only = 0;
+    if (!receive_text(s, part.name) || !receive_value(s, hull_only) || !receive_value(s, part.file_triangles) ||
+        !receive_array(s, part.corners) || !receive_array(s, part.triangles))
+        return false;
+    part.hull_only = hull_only != 0;
+    for (const auto& t : part.triangles)
+        for (std::uint32_t i : t)
+            if (i >= part.corners.size()) {
+                s.failure = "the mesh reader sent a triangle with a corner index out of range";
+                return false;
+            }
+    return true;
+}
+
+std::string signal_text(int signal) {
+    const char* name = ::strsignal(signal);
+    return "signal " + std::to_string(signal) + (name != nullptr ? std::string(", ") + name : "");
+}
+
+}  // namespace
+
+std::string printable_line(const std::string& text, std::size_t max_length) {
+    std::string line;
+    for (char c : text) {
+        if (c == '\n' || c == '\r' || line.size() >= max_length) break;
+        auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7f) {
+            line += c;
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+            line += escaped;
+        }
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    return line;
+}
+
+mesh_read read_mesh_file(const std::string& path, mesh_detail detail, std::vector<mesh_part>& parts, std::string& why) {
+    parts.clear();
+    {
+        std::ifstream probe(path, std::ios::binary);  // a missing file is the user's to fix, not Assimp's to report
+        if (!probe) {
+            why = std::strerror(errno);
+            return mesh_read::cannot_open;
+        }
+    }
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        why = std::string("cannot start the mesh reader: ") + std::strerror(errno);
+        return mesh_read::refused;
+    }
+    std::fflush(nullptr);  // nothing buffered may be written twice
+    pid_t pid = ::fork();
+    if (pid < 0) {
+        why = std::string("cannot start the mesh reader: ") + std::strerror(errno);
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return mesh_read::refused;
+    }
+    if (pid == 0) {
+        ::close(fds[0]);
+        run_child(path, detail, fds[1]);
+    }
+    ::close(fds[1]);
+
+    child_stream s{fds[0], pid, clock_type::now() + std::chrono::seconds(mesh_reader_seconds), ""};
+    std::string reader_failure;
+    bool ended = false;
+    for (record r{}; !ended && s.failure.empty() && receive_value(s, r);) {
+        if (r == record::part) {
+            parts.emplace_back();
+            if (!receive_part(s, parts.back())) parts.pop_back();
+        } else if (r == record::failure) {
+            if (receive_text(s, reader_failure)) ended = true;
+        } else if (r == record::end) {
+            ended = true;
+        } else {
+            s.failure = "the mesh reader sent something it should not";
+        }
+    }
+    if (!ended) ::kill(pid, SIGKILL);
+    ::close(fds[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+
+    if (!s.failure.empty()) {
+        why = s.failure;
+    } else if (!reader_failure.empty()) {
+        why = printable_line(reader_failure);
+        if (why.find("bad_alloc") != std::string::npos) why = "the mesh reader needed more than 1 GiB of memory";
+        why = "Assimp cannot read it: " + why;
+    } else if (!ended && WIFSIGNALED(status)) {
+        int signal = WTERMSIG(status);
+        why = signal == SIGXCPU ? "the mesh reader took over " + std::to_string(mesh_reader_seconds) + " s of processor time"
+                                : "the mesh reader crashed (" + signal_text(signal) + ")";
+    } else if (!ended) {
+        why = "the mesh reader stopped without finishing (exit status " +
+              std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")";
+    } else if (parts.empty()) {
+        why = "the file holds no triangles";
+    } else {
+        return mesh_read::read;
+    }
+    parts.clear();
+    return mesh_read::refused;
+}

@@ -1,0 +1,38 @@
+// Reads mesh files from modelling tools (OBJ, STL, PLY, glTF, COLLADA and the rest Assimp
+// knows) without trusting them: Assimp runs in a child process with a memory and a time
+// limit, so that its crash, hang or runaway on a damaged file costs one line of message,
+// and everything it hands back is checked again here.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One part of a mesh file: all the triangles of one node of the file's scene.
+struct mesh_part {
+    std::string name;                                     // the node's name; may be empty
+    std::vector<std::array<float, 3>> corners;            // in the file's units, node transforms applied
+    std::vector<std::array<std::uint32_t, 3>> triangles;  // into corners; every index checked
+    std::uint64_t file_triangles = 0;  // triangles the file holds for this part
+    bool hull_only = false;            // corners are points of the part's convex hull only; no triangles
+};
+
+// How much of a large part comes back: all of it, or (for fitting, which needs only the
+// shape's convex hull) just the points of its hull when it has more triangles than an
+// exact import could ever keep.
+enum class mesh_detail { whole, hull_of_large_parts };
+
+// The limits the reading process runs under.
+constexpr std::uint64_t mesh_reader_memory = std::uint64_t{1} << 30;  // bytes of address space
+constexpr int mesh_reader_seconds = 20;
+
+// Reads path into parts (in the file's node order). Otherwise why holds one printable line:
+// cannot_open, the system's reason; refused, what is wrong with the file or how the reader
+// ended (an error, a crash, over its limits), or that the file holds no triangles.
+enum class mesh_read { read, cannot_open, refused };
+mesh_read read_mesh_file(const std::string& path, mesh_detail detail, std::vector<mesh_part>& parts, std::string& why);
+
+// Text from outside (a library's message, a node name) fit for one line of a terminal:
+// cut at its first line break and to max_length bytes, other unprintable bytes as \xNN.
+std::string printable_line(const std::string& text, std::size_t max_length = 200);

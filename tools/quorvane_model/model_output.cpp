@@ -1,0 +1,283 @@
+// Solids for the objects, the model file, and the report.
+#include "model_output.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <cstdio>
+#include <memory>
+
+#include "camera_framing.h"
+#include "diagnostics.h"
+#include "geometry/budget_share.h"
+#include "geometry/exact_solid.h"
+#include "geometry/solid_fit.h"
+#include "model/model_reader.h"
+#include "model/robot_store.h"
+#include "model_survey.h"
+#include "model_writer/solid_writer.h"
+#include "output_file.h"
+#include "tool_common.h"
+
+namespace {
+
+// The most planes a fit's ladder climbs: past the faces the tables hold in all.
+constexpr std::size_t max_fit_planes = 60;
+
+std::string point_text(const vec3& p) {
+    char text[96];
+    std::snprintf(text, sizeof text, "(%g, %g, %g)", p[0], p[1], p[2]);
+    return text;
+}
+
+// The exact solid of an object, or false with its problem printed.
+bool exact_for(std::size_t i, const mesh_object& o, bool fit, exact_solid& solid) {
+    std::string tail = fit ? "" : "; use --fit to fit it";
+    switch (make_exact_solid(o.corners, o.triangles, solid)) {
+    case exact_outcome::made:
+        if (solid.turned_outward && !fit)
+            std::printf("object %zu (%s): note: its faces pointed inward; they are turned to face outward\n", i,
+                        o.name.c_str());
+        return true;
+    case exact_outcome::no_triangles:
+        if (!fit) std::printf("object %zu (%s): error: the mesh has no triangle with area\n", i, o.name.c_str());
+        return false;
+    case exact_outcome::not_closed:
+        if (fit) return false;
+        if (solid.use.walked_twice > 0)
+            std::printf("object %zu (%s): error: the surface is not turned one way: %zu edge%s walked the same way by "
+                        "two triangles (flipped triangles, or more than two faces at an edge), one from %s to %s%s\n",
+                        i, o.name.c_str(), solid.use.walked_twice, solid.use.walked_twice == 1 ? " is" : "s are",
+                        point_text(solid.corners[static_cast<std::size_t>(solid.use.first_twice[0])]).c_str(),
+                        point_text(solid.corners[static_cast<std::size_t>(solid.use.first_twice[1])]).c_str(), tail.c_str());
+        else
+            std::printf("object %zu (%s): error: the surface is open: %zu edge%s only one triangle, one from %s to "
+                        "%s%s\n",
+                        i, o.name.c_str(), solid.use.border, solid.use.border == 1 ? " borders" : "s border",
+                        point_text(solid.corners[static_cast<std::size_t>(solid.use.first_border[0])]).c_str(),
+                        point_text(solid.corners[static_cast<std::size_t>(solid.use.first_border[1])]).c_str(), tail.c_str());
+        return false;
+    case exact_outcome::no_volume:
+        if (!fit) std::printf("object %zu (%s): error: the surface encloses no volume%s\n", i, o.name.c_str(), tail.c_str());
+        return false;
+    }
+    return false;
+}
+
+struct counts {
+    std::size_t faces = 0, edges = 0, vertices = 0;
+};
+
+counts counts_of(const std::vector<vec3>& corners, const std::vector<loop>& loops) {
+    counts c{loops.size(), 0, corners.size()};
+    for (const loop& l : loops) c.edges += l.size();
+    c.edges /= 2;  // each edge lies between two faces
+    return c;
+}
+
+// Exact solids must fit as they are: the first object that takes a table over says by how much.
+bool exact_fits(const std::vector<mesh_object>& meshes, const std::vector<exact_solid>& solids) {
+    counts sum;
+    for (std::size_t i = 0; i < solids.size(); ++i) {
+        counts own = counts_of(solids[i].corners, solids[i].loops);
+        sum = {sum.faces + own.faces, sum.edges + own.edges, sum.vertices + own.vertices};
+        const std::array<std::pair<std::size_t, std::size_t>, 3> used_and_capacity{
+            {{sum.faces, MAX_FACE}, {sum.edges, MAX_EDGE}, {sum.vertices, MAX_VERTEX}}};
+        const char* names[] = {"faces", "edges", "vertices"};
+        for (std::size_t k = 0; k < 3; ++k) {
+            auto [used, capacity] = used_and_capacity[k];
+            if (used > capacity) {
+                std::printf("object %zu (%s): error: it has %zu faces, %zu edges and %zu vertices; that brings the %s "
+                            "to %zu, %zu over the %zu the viewer holds; use --fit to fit it\n",
+                            i, meshes[i].name.c_str(), own.faces, own.edges, own.vertices, names[k], used,
+                            used - capacity, capacity);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+double share_of(double distance, double diagonal) { return diagonal > 0 ? 100 * distance / diagonal : 0; }
+
+void print_framing(const std::vector<solid>& solids, const framing_hint& hint) {
+    std::vector<std::vector<vec3>> corners;
+    std::vector<std::vector<loop>> loops;
+    for (const solid& s : solids) {
+        corners.emplace_back();
+        for (const auto& c : s.corners) corners.back().push_back(to_vec3(c));
+        loops.push_back(s.loops);
+    }
+    framing f = frame_model(corners, loops);
+    std::string advice;
+    if (hint.applies) {
+        char text[160];
+        std::snprintf(text, sizeof text, "; --scale %.4g", hint.scale * f.scale);
+        advice = text;
+        if (hint.translate != vec3{}) {
+            std::snprintf(text, sizeof text, " --translate %.4g,%.4g,%.4g", f.scale * hint.translate[0],
+                          f.scale * hint.translate[1], f.scale * hint.translate[2]);
+            advice += text;
+        }
+        advice += " would frame it";
+    } else {
+        char text[160];
+        std::snprintf(text, sizeof text, "; scaling it by %.4g about the origin would frame it", f.scale);
+        advice = text;
+    }
+    std::vector<vec3> all;
+    for (const auto& c : corners) all.insert(all.end(), c.begin(), c.end());
+    if (f.too_small)
+        std::printf("warning: the model is only %.3g units across, too small to see well in the viewer's camera%s\n",
+                    diagonal(box_of(all)), advice.c_str());
+    if (f.encloses_eye)
+        std::printf("warning: the model encloses the viewer's eye at (200, 200, 100), so the camera sees it from "
+                    "inside%s\n",
+                    advice.c_str());
+    if (f.corners_out_of_view == f.corners)
+        std::printf("warning: the model lies outside the viewer's view%s\n", advice.c_str());
+    else if (f.corners_out_of_view > 0)
+        std::printf("warning: %d of the model's %d corners lie outside the viewer's view%s\n", f.corners_out_of_view,
+                    f.corners, advice.c_str());
+}
+
+// What was written must load in the viewer, and a fit must draw no warning from the
+// checker (but for the object count): anything else is a fault of this tool, never the
+// user's.
+bool verify(const std::string& path, bool fit) {
+    diagnostics d{path, {}};
+    bool loaded = load_for_tool(path.c_str(), d, false);
+    if (loaded) survey_model(d);
+    clear_robot_store();
+    if (!loaded) {
+        tool_failure("internal fault: the written model does not load: %s",
+                     d.found.empty() ? "it cannot be read back" : d.found.front().text.c_str());
+        return false;
+    }
+    for (const diagnostic& x : d.found)
+        if (fit && x.text.rfind("the file has", 0) != 0) {
+            tool_failure("internal fault: the written model draws a warning: %s", x.text.c_str());
+            return false;
+        }
+    return true;
+}
+
+}  // namespace
+
+int write_model_from(const std::vector<mesh_object>& meshes, bool fit, const std::string& out_path,
+                     const framing_hint& hint) {
+    if (meshes.size() > static_cast<std::size_t>(MAX_OBJECT)) {
+        std::printf("error: the meshes hold %zu objects, %zu over the %d the viewer holds\n", meshes.size(),
+                    meshes.size() - MAX_OBJECT, MAX_OBJECT);
+        return status_refused;
+    }
+    bool all_made = true;
+    std::vector<exact_solid> exact(meshes.size());
+    std::vector<bool> has_exact(meshes.size(), false);
+    for (std::size_t i = 0; i < meshes.size(); ++i) {
+        has_exact[i] = !meshes[i].hull_only && exact_for(i, meshes[i], fit, exact[i]);
+        all_made = all_made && has_exact[i];
+    }
+    std::vector<solid> solids(meshes.size());
+    std::vector<std::string> notes(meshes.size());
+    if (!fit) {
+        if (!all_made || !exact_fits(meshes, exact)) return status_refused;
+        for (std::size_t i = 0; i < meshes.size(); ++i) {
+            for (const vec3& c : exact[i].corners)
+                solids[i].corners.push_back({static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])});
+            solids[i].loops = exact[i].loops;
+            notes[i] = "exact";
+        }
+    } else {
+        std::vector<std::unique_ptr<fit_ladder>> ladders(meshes.size());
+        std::vector<fitted_solid> exact_fitted(meshes.size());
+        std::vector<fit_choices> choices(meshes.size());
+        bool all_targets = true;
+        for (std::size_t i = 0; i < meshes.size(); ++i) {
+            fit_target target;
+            std::string why;
+            if (!make_fit_target(meshes[i].corners, target, why)) {
+                std::printf("object %zu (%s): error: it cannot be fitted: %s\n", i, meshes[i].name.c_str(), why.c_str());
+                all_targets = false;
+                continue;
+            }
+            ladders[i] = std::make_unique<fit_ladder>(make_ladder(target, max_fit_planes));
+            choices[i].ladder = ladders[i].get();
+            if (has_exact[i]) {
+                fitted_solid& e = exact_fitted[i];
+                e.corners = exact[i].corners;
+                e.loops = exact[i].loops;
+                counts c = counts_of(e.corners, e.loops);
+                e.faces = c.faces;
+                e.edges = c.edges;
+                e.vertices = c.vertices;
+                e.exact = true;
+                choices[i].exact = &e;
+            }
+        }
+        if (!all_targets) return status_refused;
+        std::vector<const fitted_solid*> chosen;
+        std::string why;
+        if (!share_budget(choices, table_budget{MAX_FACE, MAX_EDGE, MAX_VERTEX}, chosen, why)) {
+            std::printf("error: the objects cannot share the tables: %s\n", why.c_str());
+            for (std::size_t i = 0; i < meshes.size(); ++i)
+                if (ladders[i]->failed) std::printf("object %zu (%s): note: %s\n", i, meshes[i].name.c_str(), ladders[i]->why.c_str());
+            return status_refused;
+        }
+        for (std::size_t i = 0; i < meshes.size(); ++i) {
+            const fitted_solid& s = *chosen[i];
+            for (const vec3& c : s.corners)
+                solids[i].corners.push_back({static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])});
+            solids[i].loops = s.loops;
+            double diag = ladders[i]->target.diagonal;
+            char text[300];
+            if (s.exact)
+                std::snprintf(text, sizeof text, "exact");
+            else
+                std::snprintf(text, sizeof text,
+                              "fitted to %.0f triangles, error %.2f%% of its %.4g diagonal: the mesh pokes out of the "
+                              "solid by %.2f%%, the solid's corners stand off the mesh's hull by %.2f%%%s",
+                              meshes[i].source_triangles > 0 ? meshes[i].source_triangles
+                                                              : static_cast<double>(meshes[i].triangles.size()),
+                              share_of(fit_error(s), diag), diag, share_of(s.outside, diag), share_of(s.beyond, diag),
+                              ladders[i]->target.thickened ? " (it was flat, and is given a thickness of 1% of its size)" : "");
+            notes[i] = text;
+        }
+    }
+
+    output_file out;
+    std::string why;
+    if (!open_output(out_path, out, why)) {
+        tool_failure("%s: cannot write: %s", out_path.c_str(), why.c_str());
+        return status_refused;
+    }
+    write_solids(out.fp, solids);
+    if (std::fflush(out.fp) != 0 || std::ferror(out.fp) != 0) {
+        tool_failure("%s: cannot write: %s", out_path.c_str(), std::strerror(errno));
+        abandon_output(out);
+        return status_refused;
+    }
+    if (!verify(out.temporary, fit)) {
+        abandon_output(out);
+        return status_refused;
+    }
+
+    counts total;
+    for (std::size_t i = 0; i < solids.size(); ++i) {
+        std::vector<vec3> corners;
+        for (const auto& c : solids[i].corners) corners.push_back(to_vec3(c));
+        counts c = counts_of(corners, solids[i].loops);
+        total = {total.faces + c.faces, total.edges + c.edges, total.vertices + c.vertices};
+        box3 b = box_of(corners);
+        std::printf("object %zu (%s): %zu faces, %zu edges, %zu vertices, %s; box %s to %s\n", i, meshes[i].name.c_str(),
+                    c.faces, c.edges, c.vertices, notes[i].c_str(), point_text(b.low).c_str(), point_text(b.high).c_str());
+    }
+    print_framing(solids, hint);
+    if (!commit_output(out, why)) {
+        tool_failure("%s: cannot write: %s", out_path.c_str(), why.c_str());
+        return status_refused;
+    }
+    std::printf("%s: %zu object%s, %zu of %d faces, %zu of %d edges, %zu of %d vertices\n", out_path.c_str(), solids.size(),
+                solids.size() == 1 ? "" : "s", total.faces, MAX_FACE, total.edges, MAX_EDGE, total.vertices, MAX_VERTEX);
+    return status_ok;
+}

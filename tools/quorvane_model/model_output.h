@@ -1,0 +1,22 @@
+// The last steps of every import: objects become solids (each exactly as it is, or
+// fitted to the tables), the solids become a model file the viewer is sure to load, and
+// the user learns what was made: each object's faces, box and, for a fit, its error.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "mesh_placement.h"
+
+// The placement the camera-framing advice may suggest changing (import's --scale and
+// --translate); URDF imports place by the robot and leave it empty.
+struct framing_hint {
+    bool applies = false;
+    double scale = 1;
+    vec3 translate{};
+};
+
+// Builds, writes and reports. Returns the exit status: 0 written; 1 refused (every
+// object's problem is printed first) or not written.
+int write_model_from(const std::vector<mesh_object>& meshes, bool fit, const std::string& out_path,
+                     const framing_hint& hint);

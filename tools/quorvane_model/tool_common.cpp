@@ -1,0 +1,89 @@
+// Shared command-line helpers of quorvane-model.
+#include "tool_common.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "model/model_reader.h"
+
+int usage_error(const command& c, const std::string& what) {
+    std::fprintf(stderr, "quorvane-model: %s\nRun 'quorvane-model %s --help' for usage.\n", what.c_str(), c.name);
+    return status_usage;
+}
+
+void tool_failure(const char* format, ...) {
+    char text[1024];
+    std::va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    for (char& c : text)
+        if (c == '\n') c = ' ';  // one line, whatever a library's reason holds
+    std::fprintf(stderr, "quorvane-model: %s\n", text);
+}
+
+template <std::size_t N>
+bool parse_reals(const std::string& text, std::array<double, N>& out) {
+    const char* at = text.c_str();
+    for (std::size_t k = 0; k < N; ++k) {
+        char* end = nullptr;
+        out[k] = std::strtod(at, &end);
+        if (end == at || !std::isfinite(out[k]) || *end != (k + 1 < N ? ',' : '\0')) return false;
+        at = end + 1;
+    }
+    return true;
+}
+
+template <std::size_t N>
+bool parse_whole_numbers(const std::string& text, char sep, long long low, long long high,
+                         std::array<long long, N>& out) {
+    const char* at = text.c_str();
+    for (std::size_t k = 0; k < N; ++k) {
+        char* end = nullptr;
+        errno = 0;
+        long long value = std::strtoll(at, &end, 10);
+        if (end == at || errno == ERANGE || value < low || value > high) return false;
+        if (*end != (k + 1 < N ? sep : '\0')) return false;
+        out[k] = value;
+        at = end + 1;
+    }
+    return true;
+}
+
+template bool parse_reals<1>(const std::string&, std::array<double, 1>&);
+template bool parse_reals<3>(const std::string&, std::array<double, 3>&);
+template bool parse_whole_numbers<2>(const std::string&, char, long long, long long, std::array<long long, 2>&);
+template bool parse_whole_numbers<3>(const std::string&, char, long long, long long, std::array<long long, 3>&);
+
+bool same_file(const std::string& a, const std::string& b) {
+    struct stat sa {}, sb {};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+namespace {
+
+void collect_error(void* context, int line, const char* text) {
+    add_error(*static_cast<diagnostics*>(context), line, text);
+}
+
+}  // namespace
+
+bool load_for_tool(const char* file, diagnostics& d, bool print_errors) {
+    std::FILE* fp = open_model_file(file);
+    if (fp == nullptr) {
+        tool_failure("%s: cannot open: %s", file, std::strerror(errno));
+        return false;
+    }
+    load_error first;
+    bool loaded = load_model_stream(fp, first, collect_error, &d);
+    std::fclose(fp);
+    if (!loaded && print_errors) print_diagnostics(d);
+    return loaded;
+}

@@ -1,0 +1,44 @@
+// What every command of quorvane-model shares: exit statuses, the one way a failure of
+// the tool itself is reported, command-line value parsing, loading a model with the
+// viewer's reader, and refusing an output that is one of the inputs.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "command.h"
+#include "diagnostics.h"
+
+constexpr int status_ok = 0;       // done; the viewer loads the file
+constexpr int status_refused = 1;  // the input is refused, or a file cannot be read or written
+constexpr int status_usage = 2;    // a wrong command line
+
+// A wrong command line: the message and where to read more, on standard error.
+int usage_error(const command& c, const std::string& what);
+
+// A failure of the tool itself (a file it cannot open or write, no GL context): one line
+// on standard error, "quorvane-model: " first. What a command finds wrong in a model or
+// mesh is a diagnostic instead, on standard output.
+[[gnu::format(printf, 1, 2)]] void tool_failure(const char* format, ...);
+
+// Decimal numbers separated by commas, finite, the whole text and nothing else.
+template <std::size_t N>
+bool parse_reals(const std::string& text, std::array<double, N>& out);
+
+// Whole numbers separated by sep, each within [low, high], the whole text and nothing else.
+template <std::size_t N>
+bool parse_whole_numbers(const std::string& text, char sep, long long low, long long high,
+                         std::array<long long, N>& out);
+
+// True if the two paths name one existing file (the same device and inode, so hard and
+// symbolic links count).
+bool same_file(const std::string& a, const std::string& b);
+
+// Loads file with the viewer's reader into the store, gathering every error in d. If it
+// cannot be opened, says so as a tool failure. Returns false if refused or not opened.
+bool load_for_tool(const char* file, diagnostics& d, bool print_errors);
+
+extern template bool parse_reals<1>(const std::string&, std::array<double, 1>&);
+extern template bool parse_reals<3>(const std::string&, std::array<double, 3>&);
+extern template bool parse_whole_numbers<2>(const std::string&, char, long long, long long, std::array<long long, 2>&);
+extern template bool parse_whole_numbers<3>(const std::string&, char, long long, long long, std::array<long long, 3>&);
