@@ -1,14 +1,17 @@
 // The boundary walk.
 #include "model/face_walk.h"
 
-bool walk_face(const face* f, int& no_edge, edge_buffer& walked) {
+walk_stop trace_face(const face* f, int& no_edge, edge_buffer& walked) {
     no_edge = 0;
     const edge* start = f->edge;
-    const edge* e = start;
-    while (e != nullptr && corner_of(e, f) != nullptr && no_edge < max_corners) {
+    if (start == nullptr) return {walk_end::missing_next, nullptr};
+    for (const edge* e = start; no_edge < max_corners;) {
+        if (corner_of(e, f) == nullptr) return {walk_end::missing_corner, e};
         walked[static_cast<std::size_t>(no_edge++)] = e;
-        e = next_of(e, f);
-        if (e == start) return true;
+        const edge* next = next_of(e, f);
+        if (next == nullptr) return {walk_end::missing_next, e};
+        if (next == start) return {walk_end::closed, nullptr};
+        e = next;
     }
-    return false;
+    return {walk_end::too_long, nullptr};
 }

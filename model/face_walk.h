@@ -16,7 +16,24 @@ using edge_buffer = std::array<const edge*, max_corners>;
 inline const vertex* corner_of(const edge* e, const face* f) { return e->face1 == f ? e->vertex1 : e->vertex0; }
 inline const edge* next_of(const edge* e, const face* f) { return e->face1 == f ? e->next1 : e->next0; }
 
-// Walks face f's boundary from its start edge, listing each edge visited. Returns true
-// if the walk came back to the start edge; false if it met a missing link or would pass
-// max_corners edges (no_edge then counts the edges listed so far).
-bool walk_face(const face* f, int& no_edge, edge_buffer& walked);
+// How a walk ended, and where it stopped when it did not close.
+enum class walk_end {
+    closed,          // back at the start edge
+    missing_corner,  // at: an edge that gives this face no corner
+    missing_next,    // at: an edge with no next edge on this face (or the face has no start edge: at is null)
+    too_long,        // past max_corners edges without coming back
+};
+
+struct walk_stop {
+    walk_end end;
+    const edge* at;
+};
+
+// Walks face f's boundary from its start edge, listing each edge visited in walked and
+// counting them in no_edge (so far, when the walk does not close).
+walk_stop trace_face(const face* f, int& no_edge, edge_buffer& walked);
+
+// The same, only asking whether the walk came back to its start edge.
+inline bool walk_face(const face* f, int& no_edge, edge_buffer& walked) {
+    return trace_face(f, no_edge, walked).end == walk_end::closed;
+}

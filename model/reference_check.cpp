@@ -20,41 +20,39 @@ void range_text(std::int32_t count, const char* records, char (&out)[48]) {
         std::snprintf(out, sizeof out, "it has no %s", records);
 }
 
-// Walks face j of object i as drawing will, checking each reference the walk takes.
+// Walks face j of object i as drawing will, and names the reference where it stops.
 void check_walk(problem_report& report, int i, const object_record& object, int j) {
     std::size_t slot = static_cast<std::size_t>(object.face_base + j);
     const face* f = &faces[slot];
-    const edge* start = f->edge;
-    const edge* e = start;
-    char range[48];
-    for (int walked = 0; walked < max_corners; ++walked) {
-        std::size_t e_slot = static_cast<std::size_t>(e - edges.data());
-        int e_index = static_cast<int>(e_slot) - object.edge_base;
-        const edge_record& record = edge_records[e_slot];
-        std::size_t side = e->face1 == f ? 1 : 0;
-        if (corner_of(e, f) == nullptr) {
-            range_text(object.no_v, "vertices", range);
-            report_problem(report, record.vertex_line,
-                           "object %d, edge %d: the vertex%zu index %d names no vertex of this object (%s), "
-                           "and face %d's boundary walk takes it",
-                           i, e_index, side, record.vertex_index[side], range, j);
-            return;
-        }
-        const edge* next = next_of(e, f);
-        if (next == nullptr) {
-            range_text(object.no_e, "edges", range);
-            report_problem(report, record.link_line,
-                           "object %d, edge %d: the next%zu index %d names no edge of this object (%s), "
-                           "and face %d's boundary walk takes it",
-                           i, e_index, side, record.next_index[side], range, j);
-            return;
-        }
-        if (next == start) return;
-        e = next;
+    edge_buffer walked;
+    int no_edge = 0;
+    walk_stop stop = trace_face(f, no_edge, walked);
+    if (stop.end == walk_end::closed) return;
+    if (stop.end == walk_end::too_long) {
+        report_problem(report, face_records[slot].line,
+                       "object %d, face %d: the boundary walk from edge %d does not come back to it within %d edges",
+                       i, j, face_records[slot].edge_index, max_corners);
+        return;
     }
-    report_problem(report, face_records[slot].line,
-                   "object %d, face %d: the boundary walk from edge %d does not come back to it within %d edges", i, j,
-                   face_records[slot].edge_index, max_corners);
+    const edge* e = stop.at;
+    std::size_t e_slot = static_cast<std::size_t>(e - edges.data());
+    int e_index = static_cast<int>(e_slot) - object.edge_base;
+    const edge_record& record = edge_records[e_slot];
+    std::size_t side = e->face1 == f ? 1 : 0;
+    char range[48];
+    if (stop.end == walk_end::missing_corner) {
+        range_text(object.no_v, "vertices", range);
+        report_problem(report, record.vertex_line,
+                       "object %d, edge %d: the vertex%zu index %d names no vertex of this object (%s), "
+                       "and face %d's boundary walk takes it",
+                       i, e_index, side, record.vertex_index[side], range, j);
+    } else {
+        range_text(object.no_e, "edges", range);
+        report_problem(report, record.link_line,
+                       "object %d, edge %d: the next%zu index %d names no edge of this object (%s), "
+                       "and face %d's boundary walk takes it",
+                       i, e_index, side, record.next_index[side], range, j);
+    }
 }
 
 }  // namespace

@@ -5,13 +5,18 @@
 #include <map>
 #include <utility>
 
+double fan_volume(const std::vector<vec3>& polygon) {
+    double volume = 0;
+    for (std::size_t k = 1; k + 1 < polygon.size(); ++k) volume += dot(polygon[0], cross(polygon[k], polygon[k + 1])) / 6;
+    return volume;
+}
+
 double signed_volume(const std::vector<vec3>& corners, const std::vector<loop>& loops) {
     double volume = 0;
     for (const loop& l : loops) {
-        if (l.size() < 3) continue;
-        const vec3& a = corners[static_cast<std::size_t>(l[0])];
-        for (std::size_t k = 1; k + 1 < l.size(); ++k)
-            volume += dot(a, cross(corners[static_cast<std::size_t>(l[k])], corners[static_cast<std::size_t>(l[k + 1])])) / 6;
+        std::vector<vec3> polygon;
+        for (int i : l) polygon.push_back(corners[static_cast<std::size_t>(i)]);
+        volume += fan_volume(polygon);
     }
     return volume;
 }

@@ -15,6 +15,9 @@ using loop = std::vector<int>;  // corner indices, counter-clockwise seen from o
 // when the loops run counter-clockwise seen from outside.
 double signed_volume(const std::vector<vec3>& corners, const std::vector<loop>& loops);
 
+// One polygon's share of that volume: the tetrahedra from the origin to a fan of it.
+double fan_volume(const std::vector<vec3>& polygon);
+
 // How the loops use their edges. A closed surface turned one way walks every edge once
 // in each direction; the first edge that breaks that rule is kept, to say where.
 struct edge_use {

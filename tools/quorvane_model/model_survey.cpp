@@ -5,21 +5,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geometry/polygon_shape.h"
+#include "geometry/surface.h"
 #include "model/face_walk.h"
 #include "model/model_records.h"
 #include "model/robot_store.h"
 #include "render/face_output.h"
 
 namespace {
-
-using vec3 = std::array<double, 3>;
-
-vec3 to_vec3(const corner& c) { return {c[0], c[1], c[2]}; }
-vec3 minus(const vec3& a, const vec3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-double dot(const vec3& a, const vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-vec3 cross(const vec3& a, const vec3& b) {
-    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
 
 struct object_survey {
     int i;
@@ -56,33 +49,16 @@ void survey_shape(diagnostics& d, object_survey& s, const face* f, const corner_
                     "object %d, face %d: its first three corners lie on one line; it is lit with the normal of the "
                     "whole polygon instead",
                     s.i, j);
-    polygon_normal(corners, n, normal);
-    vec3 nv = to_vec3(normal), centre{};
-    for (int k = 0; k < n; ++k)
-        for (std::size_t a = 0; a < 3; ++a) centre[a] += double{corners[static_cast<std::size_t>(k)][a]} / n;
-    double size = 0, off_plane = 0;
-    for (int k = 0; k < n; ++k) {
-        vec3 r = minus(to_vec3(corners[static_cast<std::size_t>(k)]), centre);
-        size = std::max(size, std::sqrt(dot(r, r)));
-        off_plane = std::max(off_plane, std::abs(dot(r, nv)));
-    }
-    if (off_plane > coplanar_tolerance * size)
+    std::vector<vec3> polygon;
+    for (int k = 0; k < n; ++k) polygon.push_back(to_vec3(corners[static_cast<std::size_t>(k)]));
+    polygon_shape shape = shape_of(polygon);
+    if (shape.off_plane > shape_tolerance * shape.size)
         add_warning(d, line, "object %d, face %d: its corners are not in one plane (one is %.3g off it, over %.3g)", s.i, j,
-                    off_plane, coplanar_tolerance * size);
-    for (int k = 0; k < n; ++k) {
-        vec3 a = to_vec3(corners[static_cast<std::size_t>(k)]);
-        vec3 b = to_vec3(corners[static_cast<std::size_t>((k + 1) % n)]);
-        vec3 c = to_vec3(corners[static_cast<std::size_t>((k + 2) % n)]);
-        if (dot(cross(minus(b, a), minus(c, b)), nv) < -coplanar_tolerance * size * size) {
-            add_warning(d, line, "object %d, face %d: it is not convex (its boundary turns back at corner %d)", s.i, j,
-                        (k + 1) % n);
-            break;
-        }
-    }
-    // Divergence theorem over a fan of triangles: positive when the faces point outward.
-    for (int k = 1; k + 1 < n; ++k)
-        s.volume += dot(to_vec3(corners[0]), cross(to_vec3(corners[static_cast<std::size_t>(k)]),
-                                                  to_vec3(corners[static_cast<std::size_t>(k + 1)]))) / 6;
+                    shape.off_plane, shape_tolerance * shape.size);
+    if (shape.turns_back_at >= 0)
+        add_warning(d, line, "object %d, face %d: it is not convex (its boundary turns back at corner %d)", s.i, j,
+                    shape.turns_back_at);
+    s.volume += fan_volume(polygon);
 }
 
 // How one listed face's walk uses its edges.

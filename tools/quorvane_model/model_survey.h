@@ -9,9 +9,6 @@
 
 #include "diagnostics.h"
 
-// How far a corner may lie off its face's plane, as a share of the face's size.
-constexpr double coplanar_tolerance = 1e-3;
-
 struct object_summary {
     int listed_faces;
     bool closed;          // every edge walked once each way by listed faces, corners in step
