@@ -1,8 +1,12 @@
-// The bundled example arm: it loads, its solids face outward, and the fixed camera keeps
-// every corner of it inside the 400 x 400 window in every one of the 36 x 36 x 36 poses.
+// The bundled example arm: it loads, its solids face outward, neighbouring links never
+// pass into each other through the joint ranges the arm is meant for, and the fixed
+// camera keeps every corner of it inside the 400 x 400 window in every one of the
+// 36 x 36 x 36 poses. Faces are walked with the viewer's own walk.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "model/model_reader.h"
 #include "model/robot_store.h"
@@ -11,12 +15,118 @@
 
 namespace {
 
+// A face placed in the world: its corners in walk order and its outward normal.
+struct world_face {
+    std::vector<vec3> corners;
+    vec3 normal;
+};
+using world_solid = std::vector<world_face>;
+
+// Newell's normal: exact for a flat polygon whatever its first three corners are.
+vec3 polygon_normal_of(const std::vector<vec3>& p) {
+    vec3 n{0, 0, 0};
+    for (std::size_t k = 0; k < p.size(); ++k) {
+        const vec3 &a = p[k], &b = p[(k + 1) % p.size()];
+        n = n + vec3{(a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x), (a.x - b.x) * (a.y + b.y)};
+    }
+    return normalized(n);
+}
+
+world_solid solid_of(const std::vector<std::vector<vec3>>& loops) {
+    world_solid s;
+    for (const std::vector<vec3>& loop : loops) s.push_back({loop, polygon_normal_of(loop)});
+    return s;
+}
+
+// Every face of a store object, walked as the viewer walks it, in its world place for a pose.
+world_solid posed_object(std::size_t object, const arm_pose& pose) {
+    const mat4 place = object_transform(pose, static_cast<int>(object));
+    std::vector<std::vector<vec3>> loops;
+    for (const face* f = objects[object]; f != nullptr; f = f->next) {
+        corner_buffer vertex_data;
+        int no_vertex = 0;
+        EXPECT_TRUE(get_face_vertices(f, no_vertex, vertex_data));
+        std::vector<vec3> loop;
+        for (int k = 0; k < no_vertex; ++k) {
+            const corner& c = vertex_data[static_cast<std::size_t>(k)];
+            loop.push_back(transform_point(place, {c[0], c[1], c[2]}));
+        }
+        loops.push_back(loop);
+    }
+    return solid_of(loops);
+}
+
+// Whether segment a-b passes through or touches the flat convex face f.
+bool segment_meets_face(vec3 a, vec3 b, const world_face& f) {
+    double da = dot(f.normal, a - f.corners[0]), db = dot(f.normal, b - f.corners[0]);
+    if ((da > 0 && db > 0) || (da < 0 && db < 0) || da == db) return false;  // one side, or along the plane
+    vec3 p = a + (da / (da - db)) * (b - a);
+    for (std::size_t k = 0; k < f.corners.size(); ++k) {
+        const vec3 &c0 = f.corners[k], &c1 = f.corners[(k + 1) % f.corners.size()];
+        if (dot(cross(c1 - c0, p - c0), f.normal) < 0) return false;  // outside this side of the face
+    }
+    return true;
+}
+
+bool an_edge_meets_a_face(const world_solid& edges_of, const world_solid& faces_of) {
+    for (const world_face& e : edges_of)
+        for (std::size_t k = 0; k < e.corners.size(); ++k)
+            for (const world_face& f : faces_of)
+                if (segment_meets_face(e.corners[k], e.corners[(k + 1) % e.corners.size()], f)) return true;
+    return false;
+}
+
+// How many times a closed outward surface winds round point p: 1 inside, 0 outside. The
+// solid angle of each face, fanned into triangles (Van Oosterom and Strackee).
+double winding_number(const world_solid& s, vec3 p) {
+    double total = 0;
+    for (const world_face& f : s)
+        for (std::size_t k = 1; k + 1 < f.corners.size(); ++k) {
+            vec3 a = f.corners[0] - p, b = f.corners[k] - p, c = f.corners[k + 1] - p;
+            double la = length(a), lb = length(b), lc = length(c);
+            total += 2 * std::atan2(dot(a, cross(b, c)),
+                                    la * lb * lc + dot(a, b) * lc + dot(b, c) * la + dot(c, a) * lb);
+        }
+    return total / (4 * pi);
+}
+
+// Two closed surfaces share a point if an edge of one crosses a face of the other; if
+// none does, they are apart unless one lies wholly inside the other.
+bool solids_meet(const world_solid& s, const world_solid& t) {
+    return an_edge_meets_a_face(s, t) || an_edge_meets_a_face(t, s) || winding_number(t, s[0].corners[0]) > 0.5 ||
+           winding_number(s, t[0].corners[0]) > 0.5;
+}
+
+// A box from low to high, faces counter-clockwise from outside.
+world_solid box(vec3 low, vec3 high) {
+    auto at = [&](int i) { return vec3{i & 1 ? high.x : low.x, i & 2 ? high.y : low.y, i & 4 ? high.z : low.z}; };
+    const int loops[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    std::vector<std::vector<vec3>> corners;
+    for (const auto& loop : loops) corners.push_back({at(loop[0]), at(loop[1]), at(loop[2]), at(loop[3])});
+    return solid_of(corners);
+}
+
+TEST(solids_meet, sees_a_crossing_edge_and_a_solid_inside_another) {
+    const world_solid cube = box({0, 0, 0}, {10, 10, 10});
+    struct {
+        const char* name;
+        world_solid other;
+        bool meet;
+    } const cases[] = {
+        {"apart", box({11, 0, 0}, {20, 10, 10}), false},
+        {"a corner pushed in", box({9, 9, 9}, {20, 20, 20}), true},
+        {"a bar through the middle, no corner inside", box({-5, 4, 4}, {15, 6, 6}), true},
+        {"wholly inside", box({2, 2, 2}, {8, 8, 8}), true},
+        {"wholly around", box({-2, -2, -2}, {12, 12, 12}), true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(solids_meet(cube, c.other), c.meet) << c.name;
+}
+
 // A corner must land inside the window: clip coordinates within -w..w, in front of the eye.
-bool inside_window(const mat4& to_clip, const vertex& v) {
+bool inside_window(const mat4& to_clip, const corner& c) {
     std::array<double, 4> clip{};
     for (std::size_t row = 0; row < 4; ++row)
-        clip[row] = to_clip.m[row][0] * v.xyz[0] + to_clip.m[row][1] * v.xyz[1] + to_clip.m[row][2] * v.xyz[2] +
-                    to_clip.m[row][3];
+        clip[row] = to_clip.m[row][0] * c[0] + to_clip.m[row][1] * c[1] + to_clip.m[row][2] * c[2] + to_clip.m[row][3];
     return clip[3] > 0 && std::abs(clip[0]) <= clip[3] && std::abs(clip[1]) <= clip[3];
 }
 
@@ -51,23 +161,41 @@ TEST_F(example_model, is_three_closed_solids_whose_faces_point_outward) {
     }
 }
 
+TEST_F(example_model, neighbouring_links_never_pass_into_each_other) {
+    // Each pair moves only by the joint between them, so the other angles stay at 0.
+    struct {
+        std::size_t fixed, moving;
+        int arm_pose::*joint;
+        int low, high;
+    } const ranges[] = {
+        {0, 1, &arm_pose::joint1, -30, 90},    // link 1 over the base
+        {1, 2, &arm_pose::joint2, -150, 150},  // link 2 against link 1
+    };
+    for (const auto& r : ranges)
+        for (int angle = r.low; angle <= r.high; angle += step_degrees) {
+            arm_pose pose{0, 0, 0};
+            pose.*r.joint = angle;
+            EXPECT_FALSE(solids_meet(posed_object(r.fixed, pose), posed_object(r.moving, pose)))
+                << "objects " << r.fixed << " and " << r.moving << " meet at " << angle << " degrees";
+        }
+}
+
 TEST_F(example_model, stays_inside_the_window_in_every_pose) {
     const mat4 camera = projection(1.0) * view_transform();
     int outside = 0;
-    for (int base = 0; base < 360; base += 10)
-        for (int joint1 = 0; joint1 < 360; joint1 += 10)
-            for (int joint2 = 0; joint2 < 360; joint2 += 10) {
+    for (int base = 0; base < 360; base += step_degrees)
+        for (int joint1 = 0; joint1 < 360; joint1 += step_degrees)
+            for (int joint2 = 0; joint2 < 360; joint2 += step_degrees)
                 for (std::size_t i = 0; i < 3; ++i) {
                     const mat4 m = camera * object_transform({base, joint1, joint2}, static_cast<int>(i));
-                    for (const face* f = objects[i]; f != nullptr; f = f->next)
-                        for (const edge* e = f->edge;;) {
-                            bool side1 = e->face1 == f;
-                            outside += !inside_window(m, side1 ? *e->vertex1 : *e->vertex0);
-                            e = side1 ? e->next1 : e->next0;
-                            if (e == f->edge) break;
-                        }
+                    for (const face* f = objects[i]; f != nullptr; f = f->next) {
+                        corner_buffer vertex_data;
+                        int no_vertex = 0;
+                        ASSERT_TRUE(get_face_vertices(f, no_vertex, vertex_data));
+                        for (int k = 0; k < no_vertex; ++k)
+                            outside += !inside_window(m, vertex_data[static_cast<std::size_t>(k)]);
+                    }
                 }
-            }
     EXPECT_EQ(outside, 0);
 }
 

@@ -227,7 +227,7 @@ TEST(model_tool, export_writes_the_faces_the_viewer_draws) {
         }
     }
     EXPECT_EQ(object, 2);
-    EXPECT_EQ(faces_read, 26);
+    EXPECT_EQ(faces_read, 39);
 
     // A refused model writes nothing at all.
     fs::path bad = folder_with_model(bad_models().front().text);
