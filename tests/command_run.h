@@ -8,9 +8,10 @@
 struct run_result {
     int status;       // the exit status, or -1 if the program did not exit normally
     std::string out;  // everything it wrote to standard output
+    std::string err;  // and to standard error
 };
 
-// Runs a shell command line in folder, with DISPLAY unset and standard error dropped.
+// Runs a shell command line in folder, with DISPLAY unset.
 run_result run(const std::filesystem::path& folder, const std::string& command);
 
 // A new empty folder under the test's temporary directory.

@@ -145,11 +145,26 @@ TEST(model_tool, strict_example_and_command_line_statuses) {
         {folder, "import --scale x mesh.obj -o o.dat", 2},
         {folder, "import --translate 1,2 mesh.obj -o o.dat", 2},
         {folder, "import --translate 1,2,3,4 mesh.obj -o o.dat", 2},
+        {folder, "render -o x.png --pose 3600000000000000000,-7200000000000000010,370", 0},  // whole turns off first
+        // An output that is an input, by any name, is refused: it would destroy the input.
+        {folder, "export robot.dat -o robot.dat", 2},
+        {folder, "export robot.dat -o ./same.dat", 2},  // a symbolic link to robot.dat
+        {folder, "export robot.dat -o hard.dat", 2},    // a hard link to it
+        {folder, "render robot.dat -o same.dat", 2},
+        {folder, "import mesh.obj -o mesh.obj", 2},
+        {folder, "import --fit mesh.obj -o mesh_link.obj", 2},
     };
+    fs::create_symlink("robot.dat", folder / "same.dat");
+    fs::create_hard_link(folder / "robot.dat", folder / "hard.dat");
+    fs::create_symlink("mesh.obj", folder / "mesh_link.obj");
     for (const auto& c : cases)
         EXPECT_EQ(run(c.folder, tool + " " + c.arguments).status, c.status) << c.arguments;
-    EXPECT_EQ(run(folder, tool + " check missing.dat").out,
-              "missing.dat: error: cannot open: No such file or directory\n");
+    // A failure of the tool itself is one line on standard error; check's findings stay on
+    // standard output.
+    run_result missing = run(folder, tool + " check missing.dat");
+    EXPECT_EQ(missing.out, "");
+    EXPECT_EQ(missing.err, "quorvane-model: missing.dat: cannot open: No such file or directory\n");
+    EXPECT_NE(run(folder, tool).err.find("check, export, render or import"), std::string::npos);
 
     // A read error is named as one, by check and by the viewer alike, not as a short file.
     EXPECT_EQ(diagnostic_lines(run(unreadable, tool + " check").out),

@@ -91,7 +91,8 @@ bool share_budget(std::vector<fit_choices>& objects, const table_budget& budget,
         choose(high);
     }
 
-    // What is left goes, a rung at a time, to the object that is worst off.
+    // What is left goes to the object that is worst off: its exact shape or a higher
+    // rung, while the tables allow; then to the next worst.
     for (bool improved = true; improved;) {
         improved = false;
         std::vector<std::size_t> order(objects.size());
@@ -99,32 +100,26 @@ bool share_budget(std::vector<fit_choices>& objects, const table_budget& budget,
         std::sort(order.begin(), order.end(),
                   [&](std::size_t a, std::size_t b) { return fit_error(*chosen[a]) > fit_error(*chosen[b]); });
         for (std::size_t i : order) {
-            if (fit_error(*chosen[i]) == 0) continue;
+            if (improved || fit_error(*chosen[i]) == 0) continue;
             const fitted_solid* current = chosen[i];
-            std::vector<const fitted_solid*> better;
-            if (objects[i].exact != nullptr) better.push_back(objects[i].exact);
-            if (objects[i].ladder != nullptr)
-                for (auto& [count, s] : objects[i].ladder->rungs) {
-                    (void)count;
-                    if (fit_error(s) < fit_error(*current)) better.push_back(&s);
-                }
-            if (objects[i].ladder != nullptr) {  // and the next rung up, built now if need be
-                std::size_t next = 0;
-                while (next < rung_count(*objects[i].ladder) && &objects[i].ladder->rungs[next + 4] != current &&
-                       objects[i].ladder->rungs.count(next + 4) != 0)
-                    ++next;
-            }
-            std::sort(better.begin(), better.end(),
-                      [](const fitted_solid* a, const fitted_solid* b) { return fit_error(*a) < fit_error(*b); });
-            for (const fitted_solid* s : better) {
+            auto try_choice = [&](const fitted_solid* s) {
+                if (s == nullptr || fit_error(*s) >= fit_error(*current)) return false;
                 chosen[i] = s;
-                if (fits(chosen, budget)) {
-                    improved = s != current;
-                    break;
-                }
+                if (fits(chosen, budget)) return true;
                 chosen[i] = current;
+                return false;
+            };
+            improved = try_choice(objects[i].exact);
+            fit_ladder* ladder = objects[i].ladder;
+            if (improved || ladder == nullptr) continue;
+            std::size_t r = 0;
+            while (r < rung_count(*ladder) && ladder->rungs.count(r + 4) == 0) ++r;
+            for (auto& [count, s] : ladder->rungs)
+                if (&s == current) r = count - 4;
+            for (int misses = 0; !improved && ++r < rung_count(*ladder) && misses < 3;) {
+                improved = try_choice(rung(*ladder, r));
+                if (!improved) ++misses;
             }
-            if (improved) break;
         }
     }
     return true;

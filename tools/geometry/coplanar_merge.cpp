@@ -31,6 +31,12 @@ bool acceptable(const std::vector<vec3>& corners, const loop& l) {
     return l.size() >= 3 && !visits_a_corner_twice(l) && flat_and_convex(corners_of(corners, l));
 }
 
+// Two faces of a thin solid may lie within the flatness tolerance of one plane while
+// facing opposite ways; only faces that face alike may join.
+bool facing_alike(const std::vector<vec3>& corners, const loop& p, const loop& q) {
+    return dot(newell_normal(corners_of(corners, p)), newell_normal(corners_of(corners, q))) > 0.5;
+}
+
 // l rotated to start at corner c (which it holds).
 loop starting_at(const loop& l, int c) {
     std::size_t at = 0;
@@ -67,7 +73,7 @@ bool join_pairs(const std::vector<vec3>& corners, std::vector<loop>& loops, std:
                 if (other == owner.end() || other->second == i) continue;
                 std::size_t j = other->second;
                 loop candidate = joined(loops[i], loops[j], a, b);
-                if (!acceptable(corners, candidate)) continue;
+                if (!facing_alike(corners, loops[i], loops[j]) || !acceptable(corners, candidate)) continue;
                 disown(owner, loops[i]);
                 disown(owner, loops[j]);
                 loops[i] = candidate;
@@ -116,6 +122,9 @@ bool remove_inner_corners(const std::vector<vec3>& corners, std::vector<loop>& l
         for (std::size_t k = 0; alive[i] && k < loops[i].size(); ++k) {
             int v = loops[i][k];
             if (!ring_round(v, i, loops, owner, fan, ring) || !acceptable(corners, ring)) continue;
+            bool alike = true;
+            for (std::size_t f : fan) alike = alike && facing_alike(corners, loops[i], loops[f]);
+            if (!alike) continue;
             for (std::size_t f : fan) disown(owner, loops[f]);
             for (std::size_t f : fan)
                 if (f != i) {

@@ -9,10 +9,6 @@
 
 namespace {
 
-// The enclosed volume below which a closed surface counts as flat, as a share of the
-// cube on its box's diagonal.
-constexpr double least_volume_share = 1e-9;
-
 // One index per distinct place: corners at the same place become one, so that the
 // triangles that touch there share it.
 std::vector<int> welded(const std::vector<vec3>& corners, std::vector<vec3>& distinct) {
@@ -47,7 +43,7 @@ exact_outcome make_exact_solid(const std::vector<vec3>& corners, const std::vect
     if (!closed_one_way(out.use)) return exact_outcome::not_closed;
     out.volume = signed_volume(out.corners, out.loops);
     double size = diagonal(box_of(out.corners));
-    if (!(std::abs(out.volume) > least_volume_share * size * size * size)) return exact_outcome::no_volume;
+    if (!(std::abs(out.volume) > flat_volume_share * size * size * size)) return exact_outcome::no_volume;
     if (out.volume < 0) {  // inside out: walk every face the other way, to face outward
         for (loop& l : out.loops) std::reverse(l.begin(), l.end());
         out.turned_outward = true;

@@ -199,6 +199,7 @@ struct two_errors {
 };
 
 two_errors errors_of(const fit_target& t, const polytope& p) {
+    if (p.size() < 4) return {HUGE_VAL, HUGE_VAL};  // moved in so far that nothing is left
     two_errors e{0, 0};
     for (const vec3& c : corners_of(p, same_place * t.diagonal)) e.beyond = std::max(e.beyond, distance_outside(t.hull, c));
     for (const vec3& q : t.hull.corners) e.outside = std::max(e.outside, distance_outside(p, q));
@@ -400,6 +401,11 @@ bool convex_solid(const std::vector<vec3>& corners, fitted_solid& s, std::string
                 failing = &l;
                 break;
             }
+        }
+        double size_now = diagonal(box_of(c));
+        if (failing == nullptr && !(signed_volume(c, loops) > flat_volume_share * size_now * size_now * size_now)) {
+            why = "it is too thin or too small for 32-bit floats to give it a solid's faces";
+            return false;
         }
         if (failing == nullptr) {
             s.corners = c;

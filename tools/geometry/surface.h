@@ -15,6 +15,10 @@ using loop = std::vector<int>;  // corner indices, counter-clockwise seen from o
 // when the loops run counter-clockwise seen from outside.
 double signed_volume(const std::vector<vec3>& corners, const std::vector<loop>& loops);
 
+// The enclosed volume below which a closed surface counts as flat, as a share of the
+// cube on its box's diagonal.
+constexpr double flat_volume_share = 1e-9;
+
 // One polygon's share of that volume: the tetrahedra from the origin to a fan of it.
 double fan_volume(const std::vector<vec3>& polygon);
 

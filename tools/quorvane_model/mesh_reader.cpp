@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -295,12 +296,19 @@ std::string printable_line(const std::string& text, std::size_t max_length) {
 
 mesh_read read_mesh_file(const std::string& path, mesh_detail detail, std::vector<mesh_part>& parts, std::string& why) {
     parts.clear();
-    {
-        std::ifstream probe(path, std::ios::binary);  // a missing file is the user's to fix, not Assimp's to report
-        if (!probe) {
-            why = std::strerror(errno);
-            return mesh_read::cannot_open;
-        }
+    // A missing file is the user's to fix, not Assimp's to report; and only a regular file
+    // is read, since a pipe or a device could keep the reader waiting for ever.
+    int probe = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (probe < 0) {
+        why = std::strerror(errno);
+        return mesh_read::cannot_open;
+    }
+    struct stat info {};
+    bool regular = ::fstat(probe, &info) == 0 && S_ISREG(info.st_mode);
+    ::close(probe);
+    if (!regular) {
+        why = "not a regular file";
+        return mesh_read::refused;
     }
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
@@ -346,8 +354,8 @@ mesh_read read_mesh_file(const std::string& path, mesh_detail detail, std::vecto
         why = s.failure;
     } else if (!reader_failure.empty()) {
         why = printable_line(reader_failure);
-        if (why.find("bad_alloc") != std::string::npos) why = "the mesh reader needed more than 1 GiB of memory";
-        why = "Assimp cannot read it: " + why;
+        why = why.find("bad_alloc") != std::string::npos ? "the mesh reader needed more than 1 GiB of memory"
+                                                         : "Assimp cannot read it: " + why;
     } else if (!ended && WIFSIGNALED(status)) {
         int signal = WTERMSIG(status);
         why = signal == SIGXCPU ? "the mesh reader took over " + std::to_string(mesh_reader_seconds) + " s of processor time"

@@ -147,7 +147,8 @@ void print_framing(const std::vector<solid>& solids, const framing_hint& hint) {
 bool verify(const std::string& path, bool fit) {
     diagnostics d{path, {}};
     bool loaded = load_for_tool(path.c_str(), d, false);
-    if (loaded) survey_model(d);
+    std::vector<object_summary> summaries;
+    if (loaded) summaries = survey_model(d);
     clear_robot_store();
     if (!loaded) {
         tool_failure("internal fault: the written model does not load: %s",
@@ -159,6 +160,13 @@ bool verify(const std::string& path, bool fit) {
             tool_failure("internal fault: the written model draws a warning: %s", x.text.c_str());
             return false;
         }
+    for (std::size_t i = 0; fit && i < summaries.size(); ++i) {
+        double size = length(summaries[i].high - summaries[i].low);
+        if (!summaries[i].closed || !(summaries[i].volume > flat_volume_share * size * size * size)) {
+            tool_failure("internal fault: written object %zu is not a closed solid with volume", i);
+            return false;
+        }
+    }
     return true;
 }
 

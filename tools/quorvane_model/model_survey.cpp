@@ -143,17 +143,14 @@ object_summary survey_object(diagnostics& d, int i) {
 
     summary.closed = summary.listed_faces > 0 && once_each_way && s.in_step;
     summary.volume = s.volume;
+    std::vector<vec3> used;
+    for (int k = 0; k < o.no_v; ++k) used.push_back(to_vec3(vertices[static_cast<std::size_t>(o.vertex_base + k)].xyz));
+    box3 box = box_of(used);
+    summary.low = box.low;
+    summary.high = box.high;
     if (summary.closed && s.volume < 0)
         add_warning(d, o.first_face_line,
                     "object %d: its faces point inward (volume %.6g): walk every face the other way round", i, s.volume);
-    summary.low = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
-    summary.high = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-    for (int k = 0; k < o.no_v; ++k)
-        for (std::size_t a = 0; a < 3; ++a) {
-            double x = vertices[static_cast<std::size_t>(o.vertex_base + k)].xyz[a];
-            summary.low[a] = std::min(summary.low[a], x);
-            summary.high[a] = std::max(summary.high[a], x);
-        }
     return summary;
 }
 
