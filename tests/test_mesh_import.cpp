@@ -1,6 +1,7 @@
 // quorvane-model import and render, run as programs: meshes written here in OBJ, STL and
-// PLY become faces the viewer draws, bad meshes are refused with the reason, an exported
-// model comes back face for face, and a rendered frame shows the arm where it must be.
+// PLY become faces the viewer draws, bad meshes are refused with the reason and the place,
+// an exported model comes back face for face, and a rendered frame shows the arm where it
+// must be.
 #include <gtest/gtest.h>
 
 #include <png.h>
@@ -19,6 +20,7 @@
 #include "model/model_reader.h"
 #include "model/robot_store.h"
 #include "arm_geometry.h"
+#include "support/mesh_files.h"
 
 namespace {
 
@@ -31,72 +33,7 @@ const std::string tool = QUORVANE_MODEL_TOOL;
 using point3 = std::array<double, 3>;
 using polygon = std::vector<point3>;
 
-// A closed mesh as triangles, counter-clockwise from outside.
-struct triangles {
-    std::vector<point3> corners;
-    std::vector<std::array<int, 3>> faces;
-};
-
-// An n-sided prism along z from 0 to height, every side split into two triangles and
-// each end fanned from its first corner.
-triangles prism(int n, double radius, double height) {
-    triangles t;
-    for (int end = 0; end < 2; ++end)
-        for (int k = 0; k < n; ++k) {
-            double a = 2 * pi * k / n;
-            t.corners.push_back({radius * std::cos(a), radius * std::sin(a), end * height});
-        }
-    for (int k = 0; k < n; ++k) {
-        int next = (k + 1) % n;
-        t.faces.push_back({k, next, n + next});
-        t.faces.push_back({k, n + next, n + k});
-    }
-    for (int k = 1; k + 1 < n; ++k) {
-        t.faces.push_back({0, k + 1, k});          // bottom, seen from below
-        t.faces.push_back({n, n + k, n + k + 1});  // top, seen from above
-    }
-    return t;
-}
-
-triangles box() {
-    return {{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {0, 0, 10}, {10, 0, 10}, {10, 10, 10}, {0, 10, 10}},
-            {{0, 3, 2}, {0, 2, 1}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
-             {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}}};
-}
-
-// As OBJ text, moved dx along x; earlier_corners counts the corners already in the file.
-std::string as_obj(const triangles& t, double dx = 0, int earlier_corners = 0) {
-    std::ostringstream out;
-    for (const point3& c : t.corners) out << "v " << c[0] + dx << " " << c[1] << " " << c[2] << "\n";
-    int first = earlier_corners + 1;  // OBJ counts corners from 1 over the whole file
-    for (const auto& f : t.faces) out << "f " << f[0] + first << " " << f[1] + first << " " << f[2] + first << "\n";
-    return out.str();
-}
-
-std::string as_stl(const triangles& t) {
-    std::ostringstream out;
-    out << "solid part\n";
-    for (const auto& f : t.faces) {
-        out << "facet normal 0 0 0\nouter loop\n";
-        for (int i : f) {
-            const point3& c = t.corners[static_cast<std::size_t>(i)];
-            out << "vertex " << c[0] << " " << c[1] << " " << c[2] << "\n";
-        }
-        out << "endloop\nendfacet\n";
-    }
-    out << "endsolid part\n";
-    return out.str();
-}
-
-std::string as_ply(const triangles& t) {
-    std::ostringstream out;
-    out << "ply\nformat ascii 1.0\nelement vertex " << t.corners.size()
-        << "\nproperty float x\nproperty float y\nproperty float z\nelement face " << t.faces.size()
-        << "\nproperty list uchar int vertex_indices\nend_header\n";
-    for (const point3& c : t.corners) out << c[0] << " " << c[1] << " " << c[2] << "\n";
-    for (const auto& f : t.faces) out << "3 " << f[0] << " " << f[1] << " " << f[2] << "\n";
-    return out.str();
-}
+triangle_mesh box() { return box_mesh({0, 0, 0}, {10, 10, 10}); }
 
 // Each loaded face as its corners, rotated to start at its smallest corner, so faces
 // compare as cyclic sequences whatever corner a walk starts from.
@@ -126,10 +63,10 @@ std::vector<std::vector<polygon>> load_faces(const fs::path& model) {
     return objects_faces;
 }
 
-TEST(mesh_import, meshes_become_the_fewest_convex_faces_and_check_clean) {
+TEST(mesh_import, meshes_become_few_convex_faces_and_check_clean) {
     fs::path folder = fresh_folder();
     write(folder / "box.obj", as_obj(box()));
-    write(folder / "prism.stl", as_stl(prism(3, 5, 20)));
+    write(folder / "prism.stl", as_stl(prism_mesh(3, 5, 20)));
     write(folder / "box.ply", as_ply(box()));
     ASSERT_EQ(run(folder, tool + " import --translate 0,0,-20 box.obj prism.stl --scale 0.5 box.ply -o robot.dat").status, 0);
     EXPECT_EQ(run(folder, tool + " check --strict").status, 0) << run(folder, tool + " check").out;
@@ -163,42 +100,72 @@ TEST(mesh_import, meshes_become_the_fewest_convex_faces_and_check_clean) {
             EXPECT_NEAR(high[a], expected[i].high[a], 1e-5) << "object " << i;
         }
     }
+
+    // A corner inside a flat patch goes: caps fanned from their centres become hexagons.
+    write(folder / "hex.obj", as_obj(centre_fanned_prism(6, 10, 20)));
+    ASSERT_EQ(run(folder, tool + " import hex.obj -o hex.dat").status, 0);
+    EXPECT_NE(run(folder, tool + " check hex.dat").out.find("object 0: 8 faces (8 listed), 18 edges, 12 vertices"),
+              std::string::npos);
 }
 
-TEST(mesh_import, refuses_meshes_it_cannot_make_a_model_of) {
-    triangles open = box();
+// The files in a folder, but for those named.
+std::set<std::string> files_in(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+TEST(mesh_import, refuses_meshes_it_cannot_make_a_model_of_saying_where) {
+    triangle_mesh open = box();
     open.faces.pop_back();
-    triangles flipped_one = box();
+    triangle_mesh flipped_one = box();
     std::swap(flipped_one.faces[0][1], flipped_one.faces[0][2]);
-    triangles inside_out = box();
+    triangle_mesh inside_out = box();
     for (auto& f : inside_out.faces) std::swap(f[1], f[2]);
+    const std::string tetrahedron = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n";
     struct {
         const char* name;
         std::string mesh;
+        std::string placement;
         int status;
         std::string message;
     } const cases[] = {
-        {"open", as_obj(open), 1, "object 0 (mesh.obj): error: the surface is open: 3 edges border only one triangle\n"},
-        {"one triangle flipped", as_obj(flipped_one), 1,
+        {"open", as_obj(open), "", 1,
+         "object 0 (mesh.obj): error: the surface is open: 3 edges border only one triangle, one from (0, 0, 10) to "
+         "(0, 10, 0); use --fit to fit it\n"},
+        {"one triangle flipped", as_obj(flipped_one), "", 1,
          "object 0 (mesh.obj): error: the surface is not turned one way: 3 edges are walked the same way by two "
-         "triangles (flipped triangles, or more than two faces at an edge)\n"},
-        {"over capacity", as_obj(prism(60, 20, 10)), 1,
+         "triangles (flipped triangles, or more than two faces at an edge), one from (0, 0, 0) to (10, 10, 0); use "
+         "--fit to fit it\n"},
+        {"over capacity", as_obj(prism_mesh(60, 20, 10)), "", 1,
          "object 0 (mesh.obj): error: it has 62 faces, 180 edges and 120 vertices; that brings the faces to 62, 12 over "
-         "the 50 the viewer holds\n"},
-        {"not a mesh", "this is not a mesh\n", 1, ""},
-        {"inside out, turned outward", as_obj(inside_out), 0,
+         "the 50 the viewer holds; use --fit to fit it\n"},
+        {"not a mesh", "this is not a mesh\n", "", 1, ""},
+        {"a corner too large for a float", "v 0 0 0\nv 1e39 0 0\nv 0 1 0\nv 0 0 1\nf 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n",
+         "", 1, ""},
+        {"placed beyond the floats' range", tetrahedron, "--scale 1e39", 1,
+         "mesh.obj: error: corner 1 (0, 1, 0) at --scale 1e+39 lies beyond the range of 32-bit floats\n"},
+        {"placed where floats run corners together", tetrahedron, "--translate 1e9,0,0", 1,
+         "mesh.obj: error: at --translate 1e+09,0,0, 32-bit floats can no longer tell its corners apart (corner 2 (1, "
+         "0, 0) and corner 0 (0, 0, 0) fall on one point): place it nearer the origin, or at a larger scale\n"},
+        {"inside out, turned outward", as_obj(inside_out), "", 0,
          "object 0 (mesh.obj): note: its faces pointed inward; they are turned to face outward\n"},
     };
     for (const auto& c : cases) {
         fs::path folder = fresh_folder();
         write(folder / "mesh.obj", c.mesh);
-        run_result result = run(folder, tool + " import mesh.obj -o robot.dat");
+        write(folder / "robot.dat.tmp", "a file of the user's own");
+        run_result result = run(folder, tool + " import " + c.placement + " mesh.obj -o robot.dat");
         EXPECT_EQ(result.status, c.status) << c.name << "\n" << result.out;
-        if (!c.message.empty()) {
-            EXPECT_EQ(result.out, c.message) << c.name;
+        if (c.status != 0) {
+            EXPECT_EQ(result.out.find('\n'), result.out.size() - 1) << c.name << ": one line\n" << result.out;
         }
-        EXPECT_EQ(fs::exists(folder / "robot.dat"), c.status == 0) << c.name << ": a refused import writes nothing";
-        EXPECT_FALSE(fs::exists(folder / "robot.dat.tmp")) << c.name;
+        if (!c.message.empty()) {
+            EXPECT_EQ(result.out.substr(0, c.message.size()), c.message) << c.name;
+        }
+        std::set<std::string> expected{"mesh.obj", "robot.dat.tmp"};
+        if (c.status == 0) expected.insert("robot.dat");
+        EXPECT_EQ(files_in(folder), expected) << c.name << ": a refused import writes nothing, and nothing is left over";
     }
     // The inside-out box comes out as the very faces of the right one.
     fs::path folder = fresh_folder();
@@ -209,16 +176,22 @@ TEST(mesh_import, refuses_meshes_it_cannot_make_a_model_of) {
     EXPECT_EQ(load_faces(folder / "turned.dat"), load_faces(folder / "box.dat"));
 }
 
-TEST(mesh_import, each_named_object_of_one_file_is_an_object) {
-    // Two boxes in one OBJ file: objects in file order, named by file and name in messages.
-    triangles open = box();
+TEST(mesh_import, every_object_is_reported_and_named_within_its_file) {
+    // Boxes in one OBJ file, two of them open: objects in file order, each problem reported.
+    triangle_mesh open = box();
     open.faces.pop_back();
     fs::path folder = fresh_folder();
-    write(folder / "arm.obj", "o base\n" + as_obj(box()) + "o link1\n" + as_obj(open, 20, 8));
-    EXPECT_EQ(run(folder, tool + " import arm.obj -o robot.dat").out,
-              "object 1 (arm.obj, object link1): error: the surface is open: 3 edges border only one triangle\n");
+    write(folder / "arm.obj", as_obj(box(), "base") + as_obj(moved(open, {20, 0, 0}), "link1") +
+                                  as_obj(moved(open, {40, 0, 0}), "link2"));
+    run_result both = run(folder, tool + " import arm.obj -o robot.dat");
+    EXPECT_EQ(both.status, 1);
+    EXPECT_EQ(both.out,
+              "object 1 (arm.obj, part link1): error: the surface is open: 3 edges border only one triangle, one from "
+              "(20, 0, 10) to (20, 10, 0); use --fit to fit it\n"
+              "object 2 (arm.obj, part link2): error: the surface is open: 3 edges border only one triangle, one from "
+              "(40, 0, 10) to (40, 10, 0); use --fit to fit it\n");
 
-    write(folder / "arm.obj", "o base\n" + as_obj(box()) + "o link1\n" + as_obj(box(), 20, 8));
+    write(folder / "arm.obj", as_obj(box(), "base") + as_obj(moved(box(), {20, 0, 0}), "link1"));
     ASSERT_EQ(run(folder, tool + " import arm.obj -o robot.dat").status, 0);
     std::vector<std::vector<polygon>> faces = load_faces(folder / "robot.dat");
     ASSERT_EQ(faces.size(), 2U);

@@ -14,6 +14,12 @@ double weight(const fitted_solid& s, const table_budget& b) {
            static_cast<double>(s.vertices) / static_cast<double>(b.vertices);
 }
 
+// A closer fit is better; at the same error the shape itself is better than any fit (the
+// errors measure against the shape's convex hull, which cannot tell an L from its hull).
+bool better(const fitted_solid& a, const fitted_solid& b) {
+    return fit_error(a) < fit_error(b) || (fit_error(a) == fit_error(b) && a.exact && !b.exact);
+}
+
 bool fits(const std::vector<const fitted_solid*>& chosen, const table_budget& b) {
     table_budget used{0, 0, 0};
     for (const fitted_solid* s : chosen) {
@@ -100,10 +106,10 @@ bool share_budget(std::vector<fit_choices>& objects, const table_budget& budget,
         std::sort(order.begin(), order.end(),
                   [&](std::size_t a, std::size_t b) { return fit_error(*chosen[a]) > fit_error(*chosen[b]); });
         for (std::size_t i : order) {
-            if (improved || fit_error(*chosen[i]) == 0) continue;
+            if (improved || chosen[i]->exact) continue;
             const fitted_solid* current = chosen[i];
             auto try_choice = [&](const fitted_solid* s) {
-                if (s == nullptr || fit_error(*s) >= fit_error(*current)) return false;
+                if (s == nullptr || !better(*s, *current)) return false;
                 chosen[i] = s;
                 if (fits(chosen, budget)) return true;
                 chosen[i] = current;
@@ -113,9 +119,8 @@ bool share_budget(std::vector<fit_choices>& objects, const table_budget& budget,
             fit_ladder* ladder = objects[i].ladder;
             if (improved || ladder == nullptr) continue;
             std::size_t r = 0;
-            while (r < rung_count(*ladder) && ladder->rungs.count(r + 4) == 0) ++r;
-            for (auto& [count, s] : ladder->rungs)
-                if (&s == current) r = count - 4;
+            for (auto& [index, s] : ladder->rungs)
+                if (&s == current) r = index;
             for (int misses = 0; !improved && ++r < rung_count(*ladder) && misses < 3;) {
                 improved = try_choice(rung(*ladder, r));
                 if (!improved) ++misses;

@@ -181,13 +181,13 @@ double support(const convex_hull& hull, const vec3& normal) {
     return best;
 }
 
-polytope polytope_of(const fit_ladder& ladder, std::size_t count, double inset) {
-    const fit_target& t = ladder.target;
+// The first count planes, each moved in by inset, cut from a box far round the hull.
+polytope polytope_of(const fit_target& t, const std::vector<plane>& planes, std::size_t count, double inset) {
     box3 b = box_of(t.hull.corners);
     vec3 margin{4 * t.diagonal, 4 * t.diagonal, 4 * t.diagonal};
     polytope p = box_polytope(b.low - margin, b.high + margin);
-    for (std::size_t i = 0; i < count && i < ladder.planes.size(); ++i) {
-        plane h = ladder.planes[i];
+    for (std::size_t i = 0; i < count && i < planes.size(); ++i) {
+        plane h = planes[i];
         h.offset -= inset;
         p = clip(p, h, same_place * t.diagonal);
     }
@@ -239,7 +239,7 @@ vec3 least_needed_corner(const std::vector<vec3>& corners, const loop& l) {
 
 }  // namespace
 
-double fit_error(const fitted_solid& s) { return std::max(s.outside, s.beyond); }
+double fit_error(const fitted_solid& s) { return s.diagonal > 0 ? std::max(s.outside, s.beyond) / s.diagonal : 0; }
 
 bool make_fit_target(const std::vector<vec3>& points, fit_target& target, std::string& why) {
     target = fit_target{};
@@ -287,8 +287,10 @@ fit_ladder make_ladder(const fit_target& target, std::size_t max_planes) {
     const convex_hull& hull = target.hull;
     double tolerance = same_place * target.diagonal;
 
-    // A first tetrahedron round the hull, its faces turned to the shape's principal axes
-    // and tilted by its proportions, so a long thin part gets a long thin tetrahedron.
+    // The coarsest fit, a tetrahedron round the hull: its faces turned to the shape's
+    // principal axes and tilted by its proportions, so a long thin part gets a long thin
+    // tetrahedron. The ladder proper starts from the box on those axes, whose faces are
+    // the ones a part's own flat faces and round sides most often need.
     std::array<vec3, 3> axes = principal_axes(hull.corners);
     std::array<double, 3> extent{};
     for (std::size_t k = 0; k < 3; ++k) {
@@ -298,10 +300,35 @@ fit_ladder make_ladder(const fit_target& target, std::size_t max_planes) {
     const std::array<vec3, 4> tetrahedron{{{1, 1, 1}, {1, -1, -1}, {-1, 1, -1}, {-1, -1, 1}}};
     for (const vec3& t : tetrahedron) {
         vec3 n = unit((t[0] / extent[0]) * axes[0] + (t[1] / extent[1]) * axes[1] + (t[2] / extent[2]) * axes[2]);
-        ladder.planes.push_back({n, support(hull, n)});
+        ladder.tetrahedron.push_back({n, support(hull, n)});
     }
+    // Each face of that box is the hull's own face that turns most nearly its way: where
+    // the part is flat there, its real face. If those leave the solid open on some side,
+    // a plane touching the hull closes it.
+    auto add_plane = [&](const plane& h) {
+        for (const plane& q : ladder.planes)
+            if (dot(q.normal, h.normal) > 1 - 1e-12 && std::abs(q.offset - h.offset) <= tolerance) return;
+        ladder.planes.push_back(h);
+    };
+    for (const vec3& axis : axes)
+        for (double side : {1.0, -1.0}) {
+            std::size_t best = 0;
+            for (std::size_t f = 1; f < hull.triangles.size(); ++f)
+                if (dot(hull.normals[f], side * axis) > dot(hull.normals[best], side * axis)) best = f;
+            add_plane({hull.normals[best], hull.offsets[best]});
+        }
+    for (bool open = true; open;) {
+        open = false;
+        for (const polytope_face& f : polytope_of(target, ladder.planes, ladder.planes.size(), 0))
+            if (f.h.offset > support(hull, f.h.normal) + target.diagonal) {  // a face of the far box
+                add_plane({f.h.normal, support(hull, f.h.normal)});
+                open = true;
+                break;
+            }
+    }
+    ladder.first_planes = ladder.planes.size();
 
-    polytope p = polytope_of(ladder, ladder.planes.size(), 0);
+    polytope p = polytope_of(target, ladder.planes, ladder.planes.size(), 0);
     while (ladder.planes.size() < max_planes) {
         // The corner farthest outside the hull (by the plane it is farthest over), and
         // that plane.
@@ -323,21 +350,22 @@ fit_ladder make_ladder(const fit_target& target, std::size_t max_planes) {
     return ladder;
 }
 
-std::size_t rung_count(const fit_ladder& ladder) { return ladder.planes.size() >= 4 ? ladder.planes.size() - 3 : 0; }
+std::size_t rung_count(const fit_ladder& ladder) { return ladder.planes.size() - ladder.first_planes + 2; }
 
 const fitted_solid* rung(fit_ladder& ladder, std::size_t r) {
-    std::size_t count = r + 4;
-    auto found = ladder.rungs.find(count);
+    auto found = ladder.rungs.find(r);
     if (found != ladder.rungs.end()) return &found->second;
+    const std::vector<plane>& planes = r == 0 ? ladder.tetrahedron : ladder.planes;
+    std::size_t count = r == 0 ? ladder.tetrahedron.size() : r + ladder.first_planes - 1;
 
     // The offset that balances the errors: moving every plane in by d brings corners
     // toward the hull and lets the shape poke out; the best d makes the two equal.
     const fit_target& t = ladder.target;
-    two_errors at_zero = errors_of(t, polytope_of(ladder, count, 0));
+    two_errors at_zero = errors_of(t, polytope_of(t, planes, count, 0));
     double low = 0, high = at_zero.beyond, best_inset = 0, best = std::max(at_zero.outside, at_zero.beyond);
     for (int step = 0; step < offset_steps && high > low; ++step) {
         double inset = (low + high) / 2;
-        two_errors e = errors_of(t, polytope_of(ladder, count, inset));
+        two_errors e = errors_of(t, polytope_of(t, planes, count, inset));
         if (std::max(e.outside, e.beyond) < best) {
             best = std::max(e.outside, e.beyond);
             best_inset = inset;
@@ -346,16 +374,17 @@ const fitted_solid* rung(fit_ladder& ladder, std::size_t r) {
     }
 
     fitted_solid s;
-    std::vector<vec3> corners = corners_of(polytope_of(ladder, count, best_inset), same_place * t.diagonal);
+    std::vector<vec3> corners = corners_of(polytope_of(t, planes, count, best_inset), same_place * t.diagonal);
     if (!convex_solid(corners, s, ladder.why)) {
         ladder.failed = true;
         return nullptr;
     }
     measure(t, s);
-    return &ladder.rungs.emplace(count, s).first->second;
+    return &ladder.rungs.emplace(r, s).first->second;
 }
 
 void measure(const fit_target& target, fitted_solid& s) {
+    s.diagonal = target.diagonal;
     s.beyond = 0;
     for (const vec3& c : s.corners) s.beyond = std::max(s.beyond, distance_outside(target.hull, c));
     s.outside = 0;

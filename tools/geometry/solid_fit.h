@@ -1,9 +1,10 @@
 // Fitting a shape with a convex solid of few faces: the way any mesh, however large,
 // open or tangled, becomes an object the viewer's small tables can hold.
 //
-// The shape is taken as its convex hull (qhull). Planes of the hull are chosen greedily,
-// each cutting off the corner of the solid so far that lies farthest outside the hull;
-// k planes give the k-th solid of a ladder of ever closer fits. Each solid is then moved
+// The shape is taken as its convex hull (qhull). From a box on the shape's principal axes,
+// planes of the hull are chosen greedily, each cutting off the corner of the solid so far
+// that lies farthest outside the hull: a ladder of ever closer fits, one plane a rung,
+// below which stands a tetrahedron for when the tables are very full. Each solid is then moved
 // in by the one offset that makes its two errors equal: how far the shape pokes out of
 // it, and how far its corners stand off the shape's hull. Faces are the planes' own, so
 // a face may have many corners.
@@ -33,12 +34,15 @@ struct fitted_solid {
     std::vector<vec3> corners;
     std::vector<loop> loops;
     std::size_t faces = 0, edges = 0, vertices = 0;
-    double outside = 0;  // how far the shape's points lie outside the solid
-    double beyond = 0;   // how far the solid's corners lie outside the shape's hull
-    bool exact = false;  // the shape itself, not a fit
+    double outside = 0;   // how far the shape's points lie outside the solid
+    double beyond = 0;    // how far the solid's corners lie outside the shape's hull
+    double diagonal = 0;  // of the shape's box: the measure of both
+    bool exact = false;   // the shape itself, not a fit
 };
 
-double fit_error(const fitted_solid& s);  // the larger of outside and beyond
+// The larger of outside and beyond as a share of the diagonal: the error a fit is
+// judged and reported by, so that objects of any size compare.
+double fit_error(const fitted_solid& s);
 
 // The ladder of fits of one target, built as it is climbed.
 struct fit_ladder {
@@ -47,8 +51,10 @@ struct fit_ladder {
         vec3 normal;  // unit, outward
         double offset;
     };
-    std::vector<plane> planes;             // in the order the greedy chose them
-    std::map<std::size_t, fitted_solid> rungs;  // by plane count, as built
+    std::vector<plane> tetrahedron;        // the coarsest fit's four planes
+    std::vector<plane> planes;             // a box's, then in the order the greedy chose them
+    std::size_t first_planes = 0;          // the box's (six, or more where it was open)
+    std::map<std::size_t, fitted_solid> rungs;  // by rung, as built
     bool failed = false;                   // a rung could not be built (see why)
     std::string why;
 };
@@ -56,11 +62,11 @@ struct fit_ladder {
 // Chooses the planes, up to max_planes or until the hull itself is reached.
 fit_ladder make_ladder(const fit_target& target, std::size_t max_planes);
 
-// The number of rungs, the first with 4 planes.
+// The number of rungs: the tetrahedron, the box, then one more plane a rung.
 std::size_t rung_count(const fit_ladder& ladder);
 
-// The fit with rung r's planes (r = 0 is 4 planes), built on first use. Null if the
-// solid cannot be made with 32-bit float corners (ladder.why says why).
+// The fit of rung r, built on first use. Null if the solid cannot be made with 32-bit
+// float corners (ladder.why says why).
 const fitted_solid* rung(fit_ladder& ladder, std::size_t r);
 
 // Measures a solid against a target both ways, as fitted_solid's outside and beyond.

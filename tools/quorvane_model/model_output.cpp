@@ -220,6 +220,7 @@ int write_model_from(const std::vector<mesh_object>& meshes, bool fit, const std
                 e.edges = c.edges;
                 e.vertices = c.vertices;
                 e.exact = true;
+                e.diagonal = target.diagonal;
                 choices[i].exact = &e;
             }
         }
@@ -247,7 +248,7 @@ int write_model_from(const std::vector<mesh_object>& meshes, bool fit, const std
                               "solid by %.2f%%, the solid's corners stand off the mesh's hull by %.2f%%%s",
                               meshes[i].source_triangles > 0 ? meshes[i].source_triangles
                                                               : static_cast<double>(meshes[i].triangles.size()),
-                              share_of(fit_error(s), diag), diag, share_of(s.outside, diag), share_of(s.beyond, diag),
+                              100 * fit_error(s), diag, share_of(s.outside, diag), share_of(s.beyond, diag),
                               ladders[i]->target.thickened ? " (it was flat, and is given a thickness of 1% of its size)" : "");
             notes[i] = text;
         }

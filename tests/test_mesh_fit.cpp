@@ -1,0 +1,197 @@
+// import --fit: parts shaped like a real arm's fit within 5% while sharing the tables,
+// closer than the plain corner-dropping yardstick; any triangle surface becomes a solid
+// that checks clean; the camera's framing of the result is reported with the scale that
+// would fix it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "command_run.h"
+#include "geometry/budget_share.h"
+#include "geometry/solid_fit.h"
+#include "support/hull_floor.h"
+#include "support/mesh_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string tool = QUORVANE_MODEL_TOOL;
+
+void write(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+std::vector<vec3> corners_of(const triangle_mesh& mesh) { return {mesh.corners.begin(), mesh.corners.end()}; }
+
+// The error, as a percentage of the diagonal, that import prints for each object ("exact"
+// counts as 0); -1 for an object it printed no line for.
+std::vector<double> reported_errors(const std::string& out) {
+    std::vector<double> errors;
+    std::istringstream lines(out);
+    const std::regex object_line(R"(^object (\d+) \(.*\): \d+ faces, \d+ edges, \d+ vertices, (exact|fitted to \d+ triangles, error ([0-9.]+)%))");
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        if (!std::regex_search(line, m, object_line)) continue;
+        errors.push_back(m[2] == "exact" ? 0 : std::stod(m[3]));
+    }
+    return errors;
+}
+
+TEST(mesh_fit, real_shaped_parts_fit_within_five_percent_and_beat_the_floor) {
+    const table_budget third{16, 33, 33};  // a third of the tables: one link of three
+    const struct {
+        const char* name;
+        triangle_mesh mesh;
+    } parts[] = {
+        {"L-bracket", l_bracket()},
+        {"flanged cylinder", flanged_cylinder()},
+        {"tapered link with a rounded end", tapered_link()},
+        {"motor housing with a shaft", motor_housing()},
+    };
+    for (const auto& part : parts) {
+        fit_target target;
+        std::string why;
+        ASSERT_TRUE(make_fit_target(corners_of(part.mesh), target, why)) << part.name << ": " << why;
+        fit_ladder ladder = make_ladder(target, 60);
+        std::vector<fit_choices> choices{{&ladder, nullptr}};
+        std::vector<const fitted_solid*> chosen;
+        ASSERT_TRUE(share_budget(choices, third, chosen, why)) << part.name << ": " << why;
+        const fitted_solid& fit = *chosen.front();
+        EXPECT_LE(fit.faces, third.faces);
+        EXPECT_LE(fit.edges, third.edges);
+        EXPECT_LE(fit.vertices, third.vertices);
+        fitted_solid floor = floor_fit(target, third);
+        double fit_share = 100 * fit_error(fit), floor_share = 100 * fit_error(floor);
+        EXPECT_LE(fit_share, 5.0) << part.name;
+        EXPECT_LE(fit_share, floor_share + 0.01) << part.name;
+        if (floor_share > 0.01) {
+            EXPECT_LT(fit_share, 0.8 * floor_share) << part.name;
+        }
+        std::printf("%-32s fit %5.2f%% (%zu faces, %zu edges, %zu vertices)   floor %5.2f%%\n", part.name, fit_share,
+                    fit.faces, fit.edges, fit.vertices, floor_share);
+    }
+}
+
+TEST(mesh_fit, three_real_shaped_parts_make_a_model_that_checks_strictly_clean) {
+    fs::path folder = fresh_folder();
+    write(folder / "link.stl", as_binary_stl(tapered_link()));
+    write(folder / "bracket.obj", as_obj(l_bracket()));
+    write(folder / "motor.ply", as_ply(motor_housing()));
+    run_result imported = run(folder, tool + " import --fit link.stl bracket.obj motor.ply -o robot.dat");
+    ASSERT_EQ(imported.status, 0) << imported.out << imported.err;
+    std::vector<double> errors = reported_errors(imported.out);
+    ASSERT_EQ(errors.size(), 3U) << imported.out;
+    for (double e : errors) EXPECT_LE(e, 5.0) << imported.out;
+    run_result checked = run(folder, tool + " check --strict");
+    EXPECT_EQ(checked.status, 0) << checked.out;
+}
+
+// A box of triangles each with corners of its own, in shuffled order: a soup.
+triangle_mesh soup(const triangle_mesh& mesh) {
+    triangle_mesh s;
+    for (std::size_t f = 0; f < mesh.faces.size(); ++f) {
+        const auto& t = mesh.faces[(f * 7) % mesh.faces.size()];
+        int first = static_cast<int>(s.corners.size());
+        for (int i : t) s.corners.push_back(mesh.corners[static_cast<std::size_t>(i)]);
+        s.faces.push_back({first, first + 1, first + 2});
+    }
+    return s;
+}
+
+TEST(mesh_fit, any_triangle_surface_becomes_a_solid_that_checks_clean) {
+    triangle_mesh box = box_mesh({0, 0, 0}, {20, 10, 10});
+    triangle_mesh open = box;
+    open.faces.pop_back();
+    triangle_mesh flipped = box;
+    std::swap(flipped.faces[3][1], flipped.faces[3][2]);
+    triangle_mesh inside_out = box;
+    for (auto& f : inside_out.faces) std::swap(f[1], f[2]);
+    triangle_mesh two_shells = box;
+    triangle_mesh second = moved(box_mesh({0, 0, 0}, {5, 5, 5}), {30, 0, 0});
+    for (const auto& c : second.corners) two_shells.corners.push_back(c);
+    for (const auto& f : second.faces) two_shells.faces.push_back({f[0] + 8, f[1] + 8, f[2] + 8});
+    triangle_mesh one_triangle{{{0, 0, 0}, {30, 0, 0}, {0, 20, 0}}, {{0, 1, 2}}};
+    triangle_mesh needle = box_mesh({0, 0, 0}, {80, 0.05, 0.05});
+    const struct {
+        const char* name;
+        triangle_mesh mesh;
+    } cases[] = {
+        {"open", open},
+        {"one triangle flipped", flipped},
+        {"inside out", inside_out},
+        {"a soup of loose triangles", soup(box)},
+        {"two shells", two_shells},
+        {"one flat triangle", one_triangle},
+        {"a thin needle", needle},
+        {"a cylinder of many triangles", revolved({{0, 0}, {12, 0}, {12, 30}, {0, 30}}, 400)},
+    };
+    for (const auto& c : cases) {
+        fs::path folder = fresh_folder();
+        write(folder / "part.obj", as_obj(c.mesh));
+        write(folder / "box.stl", as_stl(box_mesh({0, -5, -5}, {10, 5, 5})));
+        run_result imported = run(folder, tool + " import --fit part.obj box.stl box.stl -o robot.dat");
+        ASSERT_EQ(imported.status, 0) << c.name << "\n" << imported.out << imported.err;
+        run_result checked = run(folder, tool + " check --strict");
+        EXPECT_EQ(checked.status, 0) << c.name << "\n" << checked.out;
+    }
+}
+
+TEST(mesh_fit, meshes_that_fit_exactly_stay_exact_and_ten_objects_share_the_tables) {
+    fs::path folder = fresh_folder();
+    write(folder / "l.obj", as_obj(extruded({{0, 0}, {20, 0}, {20, 4}, {4, 4}, {4, 20}, {0, 20}}, 10)));
+    write(folder / "box.obj", as_obj(box_mesh({0, 0, 0}, {10, 10, 10})));
+    run_result both = run(folder, tool + " import --fit l.obj box.obj -o robot.dat");
+    ASSERT_EQ(both.status, 0) << both.out << both.err;
+    EXPECT_EQ(reported_errors(both.out), (std::vector<double>{0, 0})) << both.out;
+    // Its L-shaped ends are two convex faces each.
+    EXPECT_NE(both.out.find("object 0 (l.obj): 10 faces, 20 edges, 12 vertices, exact"), std::string::npos) << both.out;
+
+    std::string arguments;
+    for (int k = 0; k < 10; ++k) {
+        std::string name = "part" + std::to_string(k) + ".stl";
+        write(folder / name, as_binary_stl(moved(revolved({{0, 0}, {6.0 + k, 0}, {6.0 + k, 20}, {0, 20}}, 64), {0, 0, 10.0 * k})));
+        arguments += " " + name;
+    }
+    run_result ten = run(folder, tool + " import --fit" + arguments + " -o ten.dat");
+    ASSERT_EQ(ten.status, 0) << ten.out << ten.err;
+    EXPECT_EQ(reported_errors(ten.out).size(), 10U) << ten.out;
+    EXPECT_EQ(run(folder, tool + " check ten.dat").status, 0);
+}
+
+// The scale import suggests, read from its warning.
+double suggested_scale(const std::string& out) {
+    std::smatch m;
+    const std::regex advice(R"(--scale ([0-9.e+-]+) would frame it)");
+    return std::regex_search(out, m, advice) ? std::stod(m[1]) : 0;
+}
+
+TEST(mesh_fit, a_model_the_camera_cannot_show_well_is_named_with_the_scale_that_frames_it) {
+    const struct {
+        const char* name;
+        triangle_mesh mesh;
+        const char* warning;
+    } cases[] = {
+        {"a unit cube", box_mesh({0, 0, 0}, {1, 1, 1}), "too small to see well"},
+        {"a part in inches, far off", box_mesh({300, -400, 0}, {340, -380, 20}), "outside the viewer's view"},
+        {"a hall round the eye", box_mesh({-500, -500, -500}, {500, 500, 500}), "encloses the viewer's eye"},
+    };
+    for (const auto& c : cases) {
+        fs::path folder = fresh_folder();
+        write(folder / "part.stl", as_stl(c.mesh));
+        run_result first = run(folder, tool + " import part.stl -o robot.dat");
+        ASSERT_EQ(first.status, 0) << c.name << "\n" << first.out;
+        EXPECT_NE(first.out.find(c.warning), std::string::npos) << c.name << "\n" << first.out;
+        double scale = suggested_scale(first.out);
+        ASSERT_GT(scale, 0) << c.name << "\n" << first.out;
+        char argument[64];
+        std::snprintf(argument, sizeof argument, "%.6g", scale);
+        run_result framed = run(folder, tool + " import --scale " + argument + " part.stl -o robot.dat");
+        ASSERT_EQ(framed.status, 0) << c.name;
+        EXPECT_EQ(framed.out.find("warning"), std::string::npos) << c.name << " at --scale " << argument << "\n" << framed.out;
+    }
+}
+
+}  // namespace
