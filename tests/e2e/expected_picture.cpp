@@ -50,8 +50,7 @@ expected_picture::expected_picture(const std::vector<object_faces>& model, const
         for (const polygon& face : model[static_cast<std::size_t>(object)]) {
             eye_face f{object, {}, {}, {}};
             for (const vec3& corner : face) f.corners.push_back(transform_point(to_eye, corner));
-            // The viewer's normal, (C - B) x (A - B), worked out here rather than taken from its
-            // face_output: a picture computed by the code it checks would agree with any fault in it.
+            // The viewer's normal, (C - B) x (A - B), worked out here: taken from its code, it would share its faults.
             const vec3 &a = face[0], &b = face[1], &c = face[2];
             f.normal = unit(transform_direction(to_eye, cross(c - b, a - b)));
             rgb low{1.0, 1.0, 1.0}, high{0.0, 0.0, 0.0};

@@ -18,8 +18,9 @@ struct mat4 {
 
 mat4 identity();
 mat4 operator*(const mat4& a, const mat4& b);
-mat4 translation(const vec3& offset);                            // as glTranslate
-mat4 rotation(double degrees, const vec3& axis);                 // as glRotate: counter-clockwise seen from the axis tip
+mat4 translation(const vec3& offset);  // as glTranslate
+// As glRotate: counter-clockwise seen from the axis tip.
+mat4 rotation(double degrees, const vec3& axis);
 mat4 look_at(const vec3& eye, const vec3& center, const vec3& up);  // as gluLookAt
 vec3 transform_point(const mat4& t, const vec3& p);
 vec3 transform_direction(const mat4& t, const vec3& d);  // rotation part only: the transforms here are rigid
