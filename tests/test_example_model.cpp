@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "geometry/polygon_shape.h"
+#include "geometry/surface.h"
 #include "model/model_reader.h"
 #include "model/robot_store.h"
 #include "render/face_output.h"
@@ -22,38 +24,27 @@ struct world_face {
 };
 using world_solid = std::vector<world_face>;
 
-// Newell's normal: exact for a flat polygon whatever its first three corners are.
-vec3 polygon_normal_of(const std::vector<vec3>& p) {
-    vec3 n{0, 0, 0};
-    for (std::size_t k = 0; k < p.size(); ++k) {
-        const vec3 &a = p[k], &b = p[(k + 1) % p.size()];
-        n = n + vec3{(a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x), (a.x - b.x) * (a.y + b.y)};
-    }
-    return normalized(n);
-}
-
-world_solid solid_of(const std::vector<std::vector<vec3>>& loops) {
+// Each face's normal is Newell's: exact for a flat polygon whatever its first three corners are.
+world_solid solid_of(const std::vector<std::vector<vec3>>& polygons) {
     world_solid s;
-    for (const std::vector<vec3>& loop : loops) s.push_back({loop, polygon_normal_of(loop)});
+    for (const std::vector<vec3>& p : polygons) s.push_back({p, newell_normal(p)});
     return s;
 }
 
 // Every face of a store object, walked as the viewer walks it, in its world place for a pose.
 world_solid posed_object(std::size_t object, const arm_pose& pose) {
     const mat4 place = object_transform(pose, static_cast<int>(object));
-    std::vector<std::vector<vec3>> loops;
+    std::vector<std::vector<vec3>> polygons;
     for (const face* f = objects[object]; f != nullptr; f = f->next) {
         corner_buffer vertex_data;
         int no_vertex = 0;
         EXPECT_TRUE(get_face_vertices(f, no_vertex, vertex_data));
-        std::vector<vec3> loop;
-        for (int k = 0; k < no_vertex; ++k) {
-            const corner& c = vertex_data[static_cast<std::size_t>(k)];
-            loop.push_back(transform_point(place, {c[0], c[1], c[2]}));
-        }
-        loops.push_back(loop);
+        std::vector<vec3> p;
+        for (int k = 0; k < no_vertex; ++k)
+            p.push_back(transform_point(place, to_vec3(vertex_data[static_cast<std::size_t>(k)])));
+        polygons.push_back(p);
     }
-    return solid_of(loops);
+    return solid_of(polygons);
 }
 
 // Whether segment a-b passes through or touches the flat convex face f.
@@ -99,10 +90,10 @@ bool solids_meet(const world_solid& s, const world_solid& t) {
 
 // A box from low to high, faces counter-clockwise from outside.
 world_solid box(vec3 low, vec3 high) {
-    auto at = [&](int i) { return vec3{i & 1 ? high.x : low.x, i & 2 ? high.y : low.y, i & 4 ? high.z : low.z}; };
+    auto at = [&](int i) { return vec3{i & 1 ? high[0] : low[0], i & 2 ? high[1] : low[1], i & 4 ? high[2] : low[2]}; };
     const int loops[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
     std::vector<std::vector<vec3>> corners;
-    for (const auto& loop : loops) corners.push_back({at(loop[0]), at(loop[1]), at(loop[2]), at(loop[3])});
+    for (const auto& l : loops) corners.push_back({at(l[0]), at(l[1]), at(l[2]), at(l[3])});
     return solid_of(corners);
 }
 
@@ -148,14 +139,9 @@ TEST_F(example_model, is_three_closed_solids_whose_faces_point_outward) {
             ASSERT_TRUE(get_face_vertices(f, no_vertex, vertex_data));
             corner normal;
             ASSERT_TRUE(face_normal(vertex_data, no_vertex, normal));
-            // Divergence theorem over a fan of triangles: positive only if faces point out.
-            for (int k = 1; k + 1 < no_vertex; ++k) {
-                const corner& a = vertex_data[0];
-                const corner& b = vertex_data[static_cast<std::size_t>(k)];
-                const corner& c = vertex_data[static_cast<std::size_t>(k + 1)];
-                vec3 bc = cross({b[0], b[1], b[2]}, {c[0], c[1], c[2]});
-                volume += dot({a[0], a[1], a[2]}, bc) / 6;
-            }
+            std::vector<vec3> polygon;
+            for (int k = 0; k < no_vertex; ++k) polygon.push_back(to_vec3(vertex_data[static_cast<std::size_t>(k)]));
+            volume += fan_volume(polygon);  // positive only if faces point out
         }
         EXPECT_GT(volume, 1000.0) << "object " << i;
     }

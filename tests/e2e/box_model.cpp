@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "geometry/polygon_shape.h"
+
 solid box(vec3 center, vec3 u, vec3 v, vec3 w) {
     const std::array<vec3, 3> axes{u, v, w};
     std::array<vec3, 8> corners{};
@@ -13,7 +15,7 @@ solid box(vec3 center, vec3 u, vec3 v, vec3 w) {
         vec3 p = center;
         for (std::size_t k = 0; k < 3; ++k) p = p + ((i >> k & 1) != 0 ? 1.0 : -1.0) * axes[k];
         corners[i] = p;
-        s.corners.push_back({static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)});
+        s.corners.push_back({static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])});
     }
     // Corner i has bit k set on the + side of axis k. Each face keeps one bit fixed and
     // goes round the other two; a loop that turns the wrong way is reversed.
@@ -22,11 +24,10 @@ solid box(vec3 center, vec3 u, vec3 v, vec3 w) {
         for (int side = 0; side < 2; ++side) {
             int fixed = side << k;
             std::vector<int> loop{fixed, fixed | a, fixed | a | b, fixed | b};
-            const vec3& p0 = corners[static_cast<std::size_t>(loop[0])];
-            const vec3& p1 = corners[static_cast<std::size_t>(loop[1])];
-            const vec3& p2 = corners[static_cast<std::size_t>(loop[2])];
+            std::vector<vec3> polygon;
+            for (int i : loop) polygon.push_back(corners[static_cast<std::size_t>(i)]);
             vec3 outward = (side == 1 ? 1.0 : -1.0) * axes[static_cast<std::size_t>(k)];
-            if (dot(cross(p2 - p1, p0 - p1), outward) < 0.0) loop = {loop[3], loop[2], loop[1], loop[0]};
+            if (dot(newell_normal(polygon), outward) < 0.0) loop = {loop[3], loop[2], loop[1], loop[0]};
             s.loops.push_back(loop);
         }
     }
@@ -35,7 +36,7 @@ solid box(vec3 center, vec3 u, vec3 v, vec3 w) {
 
 solid box_between(vec3 low, vec3 high) {
     vec3 half = 0.5 * (high - low);
-    return box(0.5 * (low + high), {half.x, 0.0, 0.0}, {0.0, half.y, 0.0}, {0.0, 0.0, half.z});
+    return box(0.5 * (low + high), {half[0], 0.0, 0.0}, {0.0, half[1], 0.0}, {0.0, 0.0, half[2]});
 }
 
 std::string model_text(const std::vector<solid>& objects) {

@@ -50,8 +50,9 @@ expected_picture::expected_picture(const std::vector<object_faces>& model, const
         for (const polygon& face : model[static_cast<std::size_t>(object)]) {
             eye_face f{object, {}, {}, {}};
             for (const vec3& corner : face) f.corners.push_back(transform_point(to_eye, corner));
-            const vec3 &a = face[0], &b = face[1], &c = face[2];  // the viewer's normal: (C - B) x (A - B)
-            f.normal = normalized(transform_direction(to_eye, cross(c - b, a - b)));
+            // The viewer's normal, (C - B) x (A - B), worked out here: taken from its code, it would share its faults.
+            const vec3 &a = face[0], &b = face[1], &c = face[2];
+            f.normal = unit(transform_direction(to_eye, cross(c - b, a - b)));
             rgb low{1.0, 1.0, 1.0}, high{0.0, 0.0, 0.0};
             for (const vec3& corner : f.corners) {
                 rgb lit = lit_color(object, corner, f.normal);
@@ -79,7 +80,7 @@ expected_picture::hit expected_picture::cast(double x, double y) const {
         const eye_face& f = faces_[i];
         double facing = dot(f.normal, direction);
         if (std::abs(facing) < 1e-12) continue;
-        double depth = dot(f.normal, f.corners[0]) / facing;  // direction.z = -1: depth is the ray parameter
+        double depth = dot(f.normal, f.corners[0]) / facing;  // the direction's z is -1: depth is the ray parameter
         if (depth < view_near || depth > view_far) continue;
         vec3 point = depth * direction;
         bool inside = true;

@@ -1,6 +1,7 @@
 // A face's boundary walk: from the face's edge, each edge gives vertex1 and leads on by
 // next1 when the face is the edge's face1, and vertex0 and next0 otherwise, until the
 // walk is back at the first edge. All indices count within their object; -1 is none.
+// Walked here, not by the viewer's face walk, so that the expected pictures do not share it.
 #include "model_faces.h"
 
 #include <fstream>
@@ -60,7 +61,7 @@ std::vector<object_faces> read_model_faces(const std::string& text) {
             e = {read_int(in), read_int(in), read_int(in), read_int(in), read_int(in), read_int(in)};
         std::vector<vec3> corners(static_cast<std::size_t>(read_int(in)));
         for (vec3& c : corners)
-            if (!(in >> c.x >> c.y >> c.z)) throw std::runtime_error("model text: a coordinate expected");
+            if (!(in >> c[0] >> c[1] >> c[2])) throw std::runtime_error("model text: a coordinate expected");
         for (int f = first_face; f != -1; f = at(faces, f).next) {
             if (object.size() > faces.size()) throw std::runtime_error("model text: a face list does not end");
             object.push_back(walk(f, faces, edges, corners));

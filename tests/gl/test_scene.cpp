@@ -55,7 +55,7 @@ const fb_vertex* corner_at(const polygon& p, const vec3& world) {
 }
 
 std::string format(const vec3& p) {
-    return std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z) + "\n";
+    return std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]) + "\n";
 }
 
 // An object of one face, a triangle walked a, b, c: its normal is (c - b) x (a - b).

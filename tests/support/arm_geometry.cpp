@@ -41,6 +41,6 @@ mat4 projection(double aspect) {
 std::array<double, 2> window_position(vec3 world, int width, int height) {
     vec3 eye = transform_point(view_transform(), world);
     const mat4 p = projection(static_cast<double>(width) / height);
-    double x = p.m[0][0] * eye.x, y = p.m[1][1] * eye.y, w = -eye.z;
+    double x = p.m[0][0] * eye[0], y = p.m[1][1] * eye[1], w = -eye[2];
     return {(x / w + 1) * width / 2, (y / w + 1) * height / 2};
 }

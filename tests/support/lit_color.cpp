@@ -31,10 +31,10 @@ rgb lit_color(int object, vec3 position, vec3 normal) {
     double grey = material_ambient * global_ambient;  // light ambients are GL's default black
     rgb sum{grey, grey, grey};
     for (const light& l : lights) {
-        vec3 to_light = l.directional ? normalized(l.position) : normalized(l.position - position);
+        vec3 to_light = l.directional ? unit(l.position) : unit(l.position - position);
         double n_dot_l = dot(normal, to_light);
         if (n_dot_l <= 0.0) continue;
-        vec3 half = normalized(to_light + vec3{0.0, 0.0, 1.0});
+        vec3 half = unit(to_light + vec3{0.0, 0.0, 1.0});
         double specular = std::pow(std::max(dot(normal, half), 0.0), material_shininess) * light_specular *
                           material_specular;
         sum.r += n_dot_l * l.diffuse * diffuse.r + specular;
