@@ -247,6 +247,10 @@ int main(int argc, char** argv) {
         std::fputs(usage, stdout);
         return status_loads;
     }
+    if (command == "--version") {
+        std::printf("quorvane-model %s\n", QUORVANE_VERSION);  // defined by the build from the project's version
+        return status_loads;
+    }
     if (command == "import") return import_command(argc, argv);
     if (command != "check" && command != "export" && command != "render")
         return usage_error(nullptr, "unknown command '" + command + "'");
