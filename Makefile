@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 60
 BENCH_BUILD ?= build-bench
 BENCH_FLAGS ?=
 
-.PHONY: deps build run test test-sanitize fuzz bench screenshot clean
+.PHONY: deps build run test test-sanitize package fuzz bench screenshot clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -26,6 +26,15 @@ test-sanitize: deps
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_SANITIZE=ON >/dev/null
 	cmake --build build-asan -j$(JOBS)
 	cd build-asan && ctest --output-on-failure -j$(JOBS) -LE 'e2e|soak'
+
+# The Debian package, $(BUILD)/quorvane_VERSION_ARCH.deb, built by CPack for the prefix
+# /usr. Its Depends are the runtime libraries the programs link, as dpkg-shlibdeps finds them.
+package:
+	@bash tools/install-deps.sh package
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+	cmake --build $(BUILD) -j$(JOBS)
+	rm -f $(BUILD)/quorvane_*.deb
+	cd $(BUILD) && cpack -G DEB
 
 # Coverage-guided fuzzing of the model reader and face output, from the kept corpus, the
 # seeds and the example. New inputs that add coverage are merged into tests/fuzz/corpus

@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config       # compiler and build
+  scdoc                                   # manual pages, made from man/*.scd
   libgl-dev libglu1-mesa-dev freeglut3-dev libegl-dev  # OpenGL, GLU, GLUT, EGL headers
   libgl1-mesa-dri libegl-mesa0            # Mesa's software renderer, with or without X
   libpng-dev libassimp-dev                # quorvane-model and make screenshot: PNG output; mesh import
@@ -14,6 +15,9 @@ packages=(
 
 # `install-deps.sh fuzz` adds clang and its libFuzzer runtime (libclang-rt-14-dev on Debian 12).
 [ "${1:-}" = fuzz ] && packages+=(clang libclang-rt-dev)
+# `install-deps.sh package` adds what building the .deb and checking it take: dpkg-shlibdeps,
+# file (CPack finds the programs with it) and lintian.
+[ "${1:-}" = package ] && packages+=(dpkg-dev file lintian)
 # `install-deps.sh bench` adds Google Benchmark, and the X headers and server the start-up benchmark needs.
 [ "${1:-}" = bench ] && packages+=(libbenchmark-dev libx11-dev xvfb)
 

@@ -20,6 +20,7 @@ const std::array<const command*, 4> commands{&check_command, &export_command, &r
 void print_usage(std::FILE* out) {
     std::fputs("usage:", out);
     for (const command* c : commands) std::fprintf(out, "%s%s\n", c == commands.front() ? " " : "       ", c->usage);
+    std::fputs("       quorvane-model --version\n", out);
     std::fputs("Run 'quorvane-model COMMAND --help' for more.\n", out);
 }
 
@@ -41,6 +42,10 @@ int main(int argc, char** argv) {
     std::string name = argv[1];
     if (name == "--help" || name == "-h" || name == "help") {
         print_usage(stdout);
+        return status_ok;
+    }
+    if (name == "--version") {
+        std::printf("quorvane-model %s\n", QUORVANE_VERSION);  // defined by the build from the project's version
         return status_ok;
     }
     for (const command* c : commands)
