@@ -1,5 +1,7 @@
-// The minimax choice of rungs: a search on the error every object must meet, each object
-// taking its cheapest choice that meets it, then a greedy spending of what is left.
+// The minimax choice of rungs, made on the ladders' forecasts so that only the rungs
+// chosen are ever built: the smallest error limit under which every object's cheapest
+// choice fits, then a greedy spending of what is left. A built rung's real counts replace
+// its forecast, and the choice is made again until it stands.
 #include "geometry/budget_share.h"
 
 #include <algorithm>
@@ -7,125 +9,159 @@
 
 namespace {
 
+struct option {
+    std::size_t faces, edges, vertices;
+    double error;  // the forecast's, so that all of an object's rungs compare alike; exact: 0
+    bool exact;
+    std::size_t rung;
+};
+
 // A choice's call on the tables, each table weighted by its capacity.
-double weight(const fitted_solid& s, const table_budget& b) {
-    return static_cast<double>(s.faces) / static_cast<double>(b.faces) +
-           static_cast<double>(s.edges) / static_cast<double>(b.edges) +
-           static_cast<double>(s.vertices) / static_cast<double>(b.vertices);
+double weight(const option& o, const table_budget& b) {
+    return static_cast<double>(o.faces) / static_cast<double>(b.faces) +
+           static_cast<double>(o.edges) / static_cast<double>(b.edges) +
+           static_cast<double>(o.vertices) / static_cast<double>(b.vertices);
 }
 
-// A closer fit is better; at the same error the shape itself is better than any fit (the
-// errors measure against the shape's convex hull, which cannot tell an L from its hull).
-bool better(const fitted_solid& a, const fitted_solid& b) {
-    return fit_error(a) < fit_error(b) || (fit_error(a) == fit_error(b) && a.exact && !b.exact);
+// A closer choice is better; at the same error the shape itself is better than any fit
+// (the errors measure against the shape's convex hull, which cannot tell an L from its
+// hull).
+bool better(const option& a, const option& b) {
+    return a.error < b.error || (a.error == b.error && a.exact && !b.exact);
 }
 
-bool fits(const std::vector<const fitted_solid*>& chosen, const table_budget& b) {
+std::vector<option> options_of(const fit_choices& o) {
+    std::vector<option> options;
+    if (o.exact != nullptr) options.push_back({o.exact->faces, o.exact->edges, o.exact->vertices, 0, true, 0});
+    if (o.ladder != nullptr)
+        for (std::size_t r = 0; r < o.ladder->forecasts.size(); ++r) {
+            const rung_forecast& f = o.ladder->forecasts[r];
+            options.push_back({f.faces, f.edges, f.vertices, f.error, false, r});
+        }
+    return options;
+}
+
+bool fits(const std::vector<std::vector<option>>& options, const std::vector<std::size_t>& pick, const table_budget& b) {
     table_budget used{0, 0, 0};
-    for (const fitted_solid* s : chosen) {
-        if (s == nullptr) return false;
-        used.faces += s->faces;
-        used.edges += s->edges;
-        used.vertices += s->vertices;
+    for (std::size_t i = 0; i < pick.size(); ++i) {
+        const option& o = options[i][pick[i]];
+        used = {used.faces + o.faces, used.edges + o.edges, used.vertices + o.vertices};
     }
     return used.faces <= b.faces && used.edges <= b.edges && used.vertices <= b.vertices;
 }
 
-// The first rung at or after r that can be built, or null.
-const fitted_solid* usable_rung(fit_ladder& ladder, std::size_t& r) {
-    for (; r < rung_count(ladder); ++r)
-        if (const fitted_solid* s = rung(ladder, r)) return s;
-    return nullptr;
+// Each object's cheapest option within the error limit; false if some object has none.
+bool cheapest_within(const std::vector<std::vector<option>>& options, double limit, const table_budget& b,
+                     std::vector<std::size_t>& pick) {
+    pick.assign(options.size(), 0);
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        bool any = false;
+        for (std::size_t k = 0; k < options[i].size(); ++k)
+            if (options[i][k].error <= limit && (!any || weight(options[i][k], b) < weight(options[i][pick[i]], b))) {
+                pick[i] = k;
+                any = true;
+            }
+        if (!any) return false;
+    }
+    return true;
 }
 
-// The object's cheapest choice whose error is at most limit: the exact shape, or the
-// lowest rung found by halving (errors fall, if not strictly, as rungs rise).
-const fitted_solid* cheapest_within(fit_choices& o, double limit, const table_budget& b) {
-    const fitted_solid* best = o.exact;
-    if (o.ladder != nullptr && rung_count(*o.ladder) > 0) {
-        std::size_t low = 0, high = rung_count(*o.ladder) - 1;
-        const fitted_solid* found = nullptr;
-        while (low <= high) {
-            std::size_t mid = (low + high) / 2, at = mid;
-            const fitted_solid* s = usable_rung(*o.ladder, at);
-            if (s != nullptr && fit_error(*s) <= limit) {
-                found = s;
-                if (mid == 0) break;
-                high = mid - 1;
-            } else {
-                low = (s != nullptr ? mid : at) + 1;
+// The minimax pick, then what is left spent on the worst off, an object at a time.
+bool choose(const std::vector<std::vector<option>>& options, const table_budget& b, std::vector<std::size_t>& pick) {
+    std::vector<double> limits;
+    for (const auto& own : options)
+        for (const option& o : own) limits.push_back(o.error);
+    std::sort(limits.begin(), limits.end());
+    limits.erase(std::unique(limits.begin(), limits.end()), limits.end());
+    std::size_t low = 0, high = limits.size();  // the first limit that fits lies in [low, high)
+    while (low < high) {
+        std::size_t mid = (low + high) / 2;
+        if (cheapest_within(options, limits[mid], b, pick) && fits(options, pick, b))
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    if (low == limits.size() || !cheapest_within(options, limits[low], b, pick) || !fits(options, pick, b)) return false;
+
+    for (bool improved = true; improved;) {
+        improved = false;
+        std::vector<std::size_t> order(options.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t c) {
+            return options[a][pick[a]].error > options[c][pick[c]].error;
+        });
+        for (std::size_t i : order) {
+            std::size_t current = pick[i];
+            std::vector<std::size_t> ways;
+            for (std::size_t k = 0; k < options[i].size(); ++k)
+                if (better(options[i][k], options[i][current])) ways.push_back(k);
+            std::sort(ways.begin(), ways.end(), [&](std::size_t a, std::size_t c) { return better(options[i][a], options[i][c]); });
+            for (std::size_t k : ways) {
+                pick[i] = k;
+                if (fits(options, pick, b)) break;
+                pick[i] = current;
+            }
+            if (pick[i] != current) {
+                improved = true;
+                break;
             }
         }
-        if (found != nullptr && (best == nullptr || weight(*found, b) < weight(*best, b))) best = found;
     }
-    return best;
+    return true;
 }
 
 }  // namespace
 
 bool share_budget(std::vector<fit_choices>& objects, const table_budget& budget,
                   std::vector<const fitted_solid*>& chosen, std::string& why) {
-    // The error no choice can beat downward, and one every object can meet.
-    double low = 0, high = 0;
-    for (fit_choices& o : objects) {
-        std::size_t first = 0;
-        const fitted_solid* s = o.ladder != nullptr ? usable_rung(*o.ladder, first) : nullptr;
-        if (s != nullptr) high = std::max(high, fit_error(*s));
-    }
-    auto choose = [&](double limit) {
-        chosen.clear();
-        for (fit_choices& o : objects) chosen.push_back(cheapest_within(o, limit, budget));
-        return fits(chosen, budget);
-    };
-    if (!choose(high)) {
-        table_budget least{0, 0, 0};
-        for (const fitted_solid* s : chosen)
-            if (s != nullptr) least = {least.faces + s->faces, least.edges + s->edges, least.vertices + s->vertices};
-        char text[200];
-        std::snprintf(text, sizeof text,
-                      "even the coarsest fits need %zu faces, %zu edges and %zu vertices; the tables hold %zu, %zu "
-                      "and %zu",
-                      least.faces, least.edges, least.vertices, budget.faces, budget.edges, budget.vertices);
-        why = text;
-        return false;
-    }
-    if (!choose(0)) {
-        for (int step = 0; step < 40 && high - low > 1e-6 * high; ++step) {
-            double mid = (low + high) / 2;
-            (choose(mid) ? high : low) = mid;
+    std::vector<std::vector<option>> options;
+    for (const fit_choices& o : objects) options.push_back(options_of(o));
+    std::vector<std::size_t> pick;
+    // Building a rung shows its real counts (and whether floats can hold it at all);
+    // choose again with them until every rung chosen is built and the choice still fits.
+    for (std::size_t round = 0; round < 64; ++round) {
+        if (!choose(options, budget, pick)) {
+            table_budget least{0, 0, 0};
+            for (const auto& own : options) {
+                const option* cheapest = own.empty() ? nullptr : &own.front();
+                for (const option& o : own)
+                    if (weight(o, budget) < weight(*cheapest, budget)) cheapest = &o;
+                if (cheapest != nullptr)
+                    least = {least.faces + cheapest->faces, least.edges + cheapest->edges, least.vertices + cheapest->vertices};
+            }
+            char text[200];
+            std::snprintf(text, sizeof text,
+                          "even the coarsest fits need %zu faces, %zu edges and %zu vertices; the tables hold %zu, %zu "
+                          "and %zu",
+                          least.faces, least.edges, least.vertices, budget.faces, budget.edges, budget.vertices);
+            why = text;
+            return false;
         }
-        choose(high);
-    }
-
-    // What is left goes to the object that is worst off: its exact shape or a higher
-    // rung, while the tables allow; then to the next worst.
-    for (bool improved = true; improved;) {
-        improved = false;
-        std::vector<std::size_t> order(objects.size());
-        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-        std::sort(order.begin(), order.end(),
-                  [&](std::size_t a, std::size_t b) { return fit_error(*chosen[a]) > fit_error(*chosen[b]); });
-        for (std::size_t i : order) {
-            if (improved || chosen[i]->exact) continue;
-            const fitted_solid* current = chosen[i];
-            auto try_choice = [&](const fitted_solid* s) {
-                if (s == nullptr || !better(*s, *current)) return false;
-                chosen[i] = s;
-                if (fits(chosen, budget)) return true;
-                chosen[i] = current;
-                return false;
-            };
-            improved = try_choice(objects[i].exact);
-            fit_ladder* ladder = objects[i].ladder;
-            if (improved || ladder == nullptr) continue;
-            std::size_t r = 0;
-            for (auto& [index, s] : ladder->rungs)
-                if (&s == current) r = index;
-            for (int misses = 0; !improved && ++r < rung_count(*ladder) && misses < 3;) {
-                improved = try_choice(rung(*ladder, r));
-                if (!improved) ++misses;
+        bool settled = true;
+        chosen.assign(objects.size(), nullptr);
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            option& o = options[i][pick[i]];
+            if (o.exact) {
+                chosen[i] = objects[i].exact;
+                continue;
+            }
+            bool built_before = objects[i].ladder->rungs.count(o.rung) != 0;
+            const fitted_solid* s = rung(*objects[i].ladder, o.rung);
+            if (s == nullptr) {  // floats cannot hold it: never choose it again
+                options[i].erase(options[i].begin() + static_cast<std::ptrdiff_t>(pick[i]));
+                settled = false;
+                break;
+            }
+            chosen[i] = s;
+            if (!built_before && (s->faces != o.faces || s->edges != o.edges || s->vertices != o.vertices)) {
+                o.faces = s->faces;
+                o.edges = s->edges;
+                o.vertices = s->vertices;
+                settled = false;
             }
         }
+        if (settled) return true;
     }
-    return true;
+    why = "the fits would not settle";
+    return false;
 }

@@ -49,6 +49,7 @@ bool hull_of(const std::vector<vec3>& points, convex_hull& hull, std::string& wh
             int id = qh_pointid(qh, vertex->point);
             index_of[static_cast<std::size_t>(id)] = static_cast<int>(hull.corners.size());
             hull.corners.push_back(points[static_cast<std::size_t>(id)]);
+            hull.source.push_back(id);
         }
         facetT* facet;
         FORALLfacets {

@@ -9,6 +9,7 @@
 
 struct convex_hull {
     std::vector<vec3> corners;                  // the hull's vertices
+    std::vector<int> source;                    // per corner: its index among the points given
     std::vector<std::array<int, 3>> triangles;  // over corners, counter-clockwise from outside
     std::vector<vec3> normals;                  // per triangle: unit, outward
     std::vector<double> offsets;                // per triangle: dot(normal, x) = offset on its plane

@@ -328,13 +328,14 @@ fit_ladder make_ladder(const fit_target& target, std::size_t max_planes) {
     }
     ladder.first_planes = ladder.planes.size();
 
-    polytope p = polytope_of(target, ladder.planes, ladder.planes.size(), 0);
-    while (ladder.planes.size() < max_planes) {
-        // The corner farthest outside the hull (by the plane it is farthest over), and
-        // that plane.
+    // Each rung's forecast from its solid before the balancing offset: its counts, and
+    // how far its worst corner lies over a plane of the hull. Returns the hull triangle
+    // whose plane that corner lies farthest over, or none when no corner lies over any.
+    auto forecast = [&](const polytope& q) {
+        std::vector<vec3> corners = corners_of(q, tolerance);
         double worst = tolerance;
         std::size_t worst_facet = hull.triangles.size();
-        for (const vec3& c : corners_of(p, tolerance))
+        for (const vec3& c : corners)
             for (std::size_t f = 0; f < hull.triangles.size(); ++f) {
                 double over = dot(hull.normals[f], c) - hull.offsets[f];
                 if (over > worst) {
@@ -342,7 +343,15 @@ fit_ladder make_ladder(const fit_target& target, std::size_t max_planes) {
                     worst_facet = f;
                 }
             }
-        if (worst_facet == hull.triangles.size()) break;  // the solid is the hull
+        ladder.forecasts.push_back({q.size(), q.size() + corners.size() - 2, corners.size(),
+                                    worst_facet < hull.triangles.size() ? worst / target.diagonal : 0});
+        return worst_facet;
+    };
+    forecast(polytope_of(target, ladder.tetrahedron, ladder.tetrahedron.size(), 0));
+    polytope p = polytope_of(target, ladder.planes, ladder.planes.size(), 0);
+    while (true) {
+        std::size_t worst_facet = forecast(p);
+        if (worst_facet == hull.triangles.size() || ladder.planes.size() >= max_planes) break;  // the hull, or enough
         plane h{hull.normals[worst_facet], hull.offsets[worst_facet]};
         ladder.planes.push_back(h);
         p = clip(p, h, tolerance);
@@ -350,7 +359,7 @@ fit_ladder make_ladder(const fit_target& target, std::size_t max_planes) {
     return ladder;
 }
 
-std::size_t rung_count(const fit_ladder& ladder) { return ladder.planes.size() - ladder.first_planes + 2; }
+std::size_t rung_count(const fit_ladder& ladder) { return ladder.forecasts.size(); }
 
 const fitted_solid* rung(fit_ladder& ladder, std::size_t r) {
     auto found = ladder.rungs.find(r);

@@ -44,6 +44,14 @@ struct fitted_solid {
 // judged and reported by, so that objects of any size compare.
 double fit_error(const fitted_solid& s);
 
+// What a rung will cost and how close it will come, known before it is built: its
+// solid's counts and worst corner before the balancing offset (which roughly halves the
+// error, and may merge a face or two).
+struct rung_forecast {
+    std::size_t faces, edges, vertices;
+    double error;  // a share of the diagonal, as fit_error
+};
+
 // The ladder of fits of one target, built as it is climbed.
 struct fit_ladder {
     fit_target target;
@@ -54,6 +62,7 @@ struct fit_ladder {
     std::vector<plane> tetrahedron;        // the coarsest fit's four planes
     std::vector<plane> planes;             // a box's, then in the order the greedy chose them
     std::size_t first_planes = 0;          // the box's (six, or more where it was open)
+    std::vector<rung_forecast> forecasts;  // one a rung
     std::map<std::size_t, fitted_solid> rungs;  // by rung, as built
     bool failed = false;                   // a rung could not be built (see why)
     std::string why;
