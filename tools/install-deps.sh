@@ -8,7 +8,8 @@ packages=(
   scdoc                                   # manual pages, made from man/*.scd
   libgl-dev libglu1-mesa-dev freeglut3-dev libegl-dev  # OpenGL, GLU, GLUT, EGL headers
   libgl1-mesa-dri libegl-mesa0            # Mesa's software renderer, with or without X
-  libpng-dev libassimp-dev                # quorvane-model and make screenshot: PNG output; mesh import
+  libpng-dev libassimp-dev libqhull-dev   # quorvane-model: PNG output; mesh import; convex hulls
+  assimp-testmodels                       # real meshes nobody here wrote, for the corpus tests
   libgtest-dev                            # unit tests
   xvfb xdotool x11-utils libx11-dev       # end-to-end tests: a headless X server, real input, window queries, Xlib
 )

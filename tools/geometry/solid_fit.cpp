@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "geometry/coplanar_merge.h"
 #include "geometry/polygon_shape.h"
@@ -22,6 +23,11 @@ using polytope = std::vector<polytope_face>;
 // Distances below this share of the shape's size count as none: far below what floats
 // can show, far above the rounding of the arithmetic.
 constexpr double same_place = 1e-9;
+
+// The farthest a fitted corner may lie from the origin: the viewer lights a face by a
+// cross product of its corners' differences in 32-bit floats, which overflows beyond
+// about 1e19.
+constexpr double farthest_corner = 1e18;
 
 // Steps of the search for the balancing offset.
 constexpr int offset_steps = 12;
@@ -252,6 +258,17 @@ bool make_fit_target(const std::vector<vec3>& points, fit_target& target, std::s
     target.diagonal = diagonal(b);
     if (!(target.diagonal > 0)) {
         why = "all its corners are at one point";
+        return false;
+    }
+    double reach = 0;
+    for (std::size_t a = 0; a < 3; ++a) reach = std::max({reach, std::abs(b.low[a]), std::abs(b.high[a])});
+    if (reach > farthest_corner) {
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "its corners reach %.3g from the origin, too far for the viewer's 32-bit float lighting; place it "
+                      "nearer, or scale it down",
+                      reach);
+        why = text;
         return false;
     }
     // A shape with next to no thickness along an axis (a flat plate, a line) becomes a

@@ -228,9 +228,15 @@ int write_model_from(const std::vector<mesh_object>& meshes, bool fit, const std
         std::vector<const fitted_solid*> chosen;
         std::string why;
         if (!share_budget(choices, table_budget{MAX_FACE, MAX_EDGE, MAX_VERTEX}, chosen, why)) {
-            std::printf("error: the objects cannot share the tables: %s\n", why.c_str());
+            // An object none of whose fits floats can hold is the reason; else the tables.
+            bool named = false;
             for (std::size_t i = 0; i < meshes.size(); ++i)
-                if (ladders[i]->failed) std::printf("object %zu (%s): note: %s\n", i, meshes[i].name.c_str(), ladders[i]->why.c_str());
+                if (ladders[i]->failed && ladders[i]->rungs.empty() && !has_exact[i]) {
+                    std::printf("object %zu (%s): error: it cannot be fitted: %s\n", i, meshes[i].name.c_str(),
+                                ladders[i]->why.c_str());
+                    named = true;
+                }
+            if (!named) std::printf("error: the objects cannot share the tables: %s\n", why.c_str());
             return status_refused;
         }
         for (std::size_t i = 0; i < meshes.size(); ++i) {
