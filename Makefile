@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 60
 BENCH_BUILD ?= build-bench
 BENCH_FLAGS ?=
 
-.PHONY: deps build run test test-sanitize package fuzz bench screenshot clean
+.PHONY: deps build run test test-sanitize package fuzz fuzz-fit fuzz-reader bench screenshot clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -47,6 +47,27 @@ fuzz:
 	build-fuzz/tests/fuzz_model -max_total_time=$(FUZZ_SECONDS) -timeout=10 -max_len=8192 \
 	  -artifact_prefix=build-fuzz/artifacts/ build-fuzz/corpus tests/fuzz/corpus tests/fuzz/seeds examples
 	build-fuzz/tests/fuzz_model -merge=1 tests/fuzz/corpus build-fuzz/corpus
+
+# The same for the fit: triangles and floats through placement, weld, merge and fit, the
+# written model read back and checked; new inputs are merged into tests/fuzz/fit_corpus.
+fuzz-fit:
+	@bash tools/install-deps.sh fuzz
+	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_FUZZ=ON >/dev/null
+	cmake --build build-fuzz --target fuzz_fit -j$(JOBS)
+	mkdir -p build-fuzz/fit_corpus build-fuzz/artifacts
+	build-fuzz/tests/fuzz_fit -max_total_time=$(FUZZ_SECONDS) -timeout=30 -max_len=4096 \
+	  -artifact_prefix=build-fuzz/artifacts/ build-fuzz/fit_corpus tests/fuzz/fit_corpus tests/fuzz/fit_seeds
+	build-fuzz/tests/fuzz_fit -merge=1 tests/fuzz/fit_corpus build-fuzz/fit_corpus
+
+# And the sandboxed mesh reader on mesh bytes: every input costs a child process, so runs
+# are short and slow; it checks that any end of Assimp's comes back as one clean line.
+fuzz-reader:
+	@bash tools/install-deps.sh fuzz
+	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_FUZZ=ON >/dev/null
+	cmake --build build-fuzz --target fuzz_mesh_reader -j$(JOBS)
+	mkdir -p build-fuzz/reader_corpus build-fuzz/artifacts
+	build-fuzz/tests/fuzz_mesh_reader -max_total_time=$(FUZZ_SECONDS) -timeout=60 -max_len=4096 \
+	  -artifact_prefix=build-fuzz/artifacts/ build-fuzz/reader_corpus
 
 # Benchmarks of the viewer's code against baselines that do the least the same job needs,
 # built in release mode in their own folder. Prints the table and writes it to

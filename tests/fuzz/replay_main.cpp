@@ -20,6 +20,6 @@ int main(int argc, char** argv) {
             ++replayed;
         }
     }
-    std::printf("%d inputs replayed\n", replayed);
+    std::fprintf(stderr, "%d inputs replayed\n", replayed);
     return replayed > 0 ? 0 : 1;
 }

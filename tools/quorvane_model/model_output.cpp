@@ -172,12 +172,12 @@ bool verify(const std::string& path, bool fit) {
 
 }  // namespace
 
-int write_model_from(const std::vector<mesh_object>& meshes, bool fit, const std::string& out_path,
-                     const framing_hint& hint) {
+bool make_solids(const std::vector<mesh_object>& meshes, bool fit, std::vector<solid>& solids,
+                 std::vector<std::string>& notes) {
     if (meshes.size() > static_cast<std::size_t>(MAX_OBJECT)) {
         std::printf("error: the meshes hold %zu objects, %zu over the %d the viewer holds\n", meshes.size(),
                     meshes.size() - MAX_OBJECT, MAX_OBJECT);
-        return status_refused;
+        return false;
     }
     bool all_made = true;
     std::vector<exact_solid> exact(meshes.size());
@@ -186,10 +186,10 @@ int write_model_from(const std::vector<mesh_object>& meshes, bool fit, const std
         has_exact[i] = !meshes[i].hull_only && exact_for(i, meshes[i], fit, exact[i]);
         all_made = all_made && has_exact[i];
     }
-    std::vector<solid> solids(meshes.size());
-    std::vector<std::string> notes(meshes.size());
+    solids.assign(meshes.size(), solid{});
+    notes.assign(meshes.size(), "");
     if (!fit) {
-        if (!all_made || !exact_fits(meshes, exact)) return status_refused;
+        if (!all_made || !exact_fits(meshes, exact)) return false;
         for (std::size_t i = 0; i < meshes.size(); ++i) {
             for (const vec3& c : exact[i].corners)
                 solids[i].corners.push_back({static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])});
@@ -224,7 +224,7 @@ int write_model_from(const std::vector<mesh_object>& meshes, bool fit, const std
                 choices[i].exact = &e;
             }
         }
-        if (!all_targets) return status_refused;
+        if (!all_targets) return false;
         std::vector<const fitted_solid*> chosen;
         std::string why;
         if (!share_budget(choices, table_budget{MAX_FACE, MAX_EDGE, MAX_VERTEX}, chosen, why)) {
@@ -237,7 +237,7 @@ int write_model_from(const std::vector<mesh_object>& meshes, bool fit, const std
                     named = true;
                 }
             if (!named) std::printf("error: the objects cannot share the tables: %s\n", why.c_str());
-            return status_refused;
+            return false;
         }
         for (std::size_t i = 0; i < meshes.size(); ++i) {
             const fitted_solid& s = *chosen[i];
@@ -260,6 +260,14 @@ int write_model_from(const std::vector<mesh_object>& meshes, bool fit, const std
         }
     }
 
+    return true;
+}
+
+int write_model_from(const std::vector<mesh_object>& meshes, bool fit, const std::string& out_path,
+                     const framing_hint& hint) {
+    std::vector<solid> solids;
+    std::vector<std::string> notes;
+    if (!make_solids(meshes, fit, solids, notes)) return status_refused;
     output_file out;
     std::string why;
     if (!open_output(out_path, out, why)) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "mesh_placement.h"
+#include "model_writer/solid_writer.h"
 
 // The placement the camera-framing advice may suggest changing (import's --scale and
 // --translate); URDF imports place by the robot and leave it empty.
@@ -15,6 +16,11 @@ struct framing_hint {
     double scale = 1;
     vec3 translate{};
 };
+
+// The solids for the objects, exactly or fitted, with a note for each ("exact", or the
+// fit's error). False, with every object's problem printed, if any is refused.
+bool make_solids(const std::vector<mesh_object>& meshes, bool fit, std::vector<solid>& solids,
+                 std::vector<std::string>& notes);
 
 // Builds, writes and reports. Returns the exit status: 0 written; 1 refused (every
 // object's problem is printed first) or not written.

@@ -1,0 +1,110 @@
+// Fuzz target: arbitrary triangles and floats, as a mesh reader could hand them over,
+// through the import's placement, weld, merge and fit. It must never crash; whatever it
+// makes must load in the viewer's reader and draw no warning from the checker (but for
+// the object count).
+//
+// Input: one byte of flags, then per object (up to three) a byte of corner count, a byte
+// of triangle count, the corners and the triangles' corner indices (a byte each, taken
+// modulo the count). With flag 1 a coordinate is a raw 32-bit float; without it, a small
+// whole number (a signed byte), which makes the coplanar faces, shared edges and
+// degenerate triangles that raw floats almost never do.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "diagnostics.h"
+#include "mesh_placement.h"
+#include "model/model_reader.h"
+#include "model/robot_store.h"
+#include "model_output.h"
+#include "model_survey.h"
+#include "model_writer/solid_writer.h"
+
+namespace {
+
+void require(bool condition, const char* what, const std::string& detail = "") {
+    if (condition) return;
+    std::fprintf(stderr, "fuzz_fit: %s %s\n", what, detail.c_str());
+    std::abort();
+}
+
+struct byte_reader {
+    const std::uint8_t* at;
+    const std::uint8_t* end;
+    bool take(void* out, std::size_t n) {
+        if (static_cast<std::size_t>(end - at) < n) return false;
+        std::memcpy(out, at, n);
+        at += n;
+        return true;
+    }
+};
+
+void collect(void* context, int line, const char* text) { add_error(*static_cast<diagnostics*>(context), line, text); }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static bool quiet = [] { return std::freopen("/dev/null", "w", stdout) != nullptr; }();  // the import's report
+    (void)quiet;
+    byte_reader in{data, data + size};
+    std::uint8_t flags = 0;
+    if (!in.take(&flags, 1)) return 0;
+    bool raw_floats = (flags & 1) != 0, fit = (flags & 2) == 0;
+    std::vector<mesh_object> meshes;
+    for (int object = 0; object < 3; ++object) {
+        std::uint8_t no_corner = 0, no_triangle = 0;
+        if (!in.take(&no_corner, 1) || !in.take(&no_triangle, 1) || no_corner == 0) break;
+        mesh_part part;
+        for (int k = 0; k < no_corner; ++k) {
+            std::array<float, 3> c{};
+            for (float& x : c) {
+                if (raw_floats) {
+                    if (!in.take(&x, 4)) return 0;
+                } else {
+                    std::int8_t small = 0;
+                    if (!in.take(&small, 1)) return 0;
+                    x = small;
+                }
+            }
+            part.corners.push_back(c);
+        }
+        for (int t = 0; t < no_triangle; ++t) {
+            std::array<std::uint8_t, 3> i{};
+            if (!in.take(i.data(), 3)) return 0;
+            part.triangles.push_back({static_cast<std::uint32_t>(i[0] % no_corner), static_cast<std::uint32_t>(i[1] % no_corner),
+                                      static_cast<std::uint32_t>(i[2] % no_corner)});
+        }
+        part.file_triangles = part.triangles.size();
+        mesh_object o;
+        o.name = "object";
+        std::string why;
+        if (!place_part(part, affine_map{}, "", o, why)) return 0;  // refused, as it must be for non-finite corners
+        meshes.push_back(o);
+    }
+    if (meshes.empty()) return 0;
+
+    std::vector<solid> solids;
+    std::vector<std::string> notes;
+    if (!make_solids(meshes, fit, solids, notes)) return 0;  // refused with a reason: allowed
+
+    char* text = nullptr;
+    std::size_t text_size = 0;
+    std::FILE* out = open_memstream(&text, &text_size);
+    write_solids(out, solids);
+    std::fclose(out);
+    std::FILE* model = fmemopen(text, text_size, "r");
+    diagnostics d{"fuzz", {}};
+    load_error error;
+    bool loaded = load_model_stream(model, error, collect, &d);
+    std::fclose(model);
+    require(loaded, "the written model does not load:", error.text.data());
+    survey_model(d);
+    clear_robot_store();
+    std::free(text);
+    for (const diagnostic& x : d.found)
+        require(x.text.rfind("the file has", 0) == 0 || !fit, "the written model draws a warning:", x.text);
+    return 0;
+}
