@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 60
 BENCH_BUILD ?= build-bench
 BENCH_FLAGS ?=
 
-.PHONY: deps build run test test-sanitize package fuzz fuzz-fit fuzz-reader bench screenshot clean
+.PHONY: deps build run test test-sanitize package fuzz fuzz-fit fuzz-reader bench screenshot fit-picture clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -85,6 +85,18 @@ screenshot: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	cmake --build $(BUILD) --target quorvane-model -j$(JOBS)
 	$(BUILD)/quorvane-model render examples/robot.dat -o docs/screenshot.png --pose -40,30,-40
+
+# docs/fit.png: three parts shaped like a real arm's, as meshes (left) and as the model
+# import --fit makes of them (right), drawn with the viewer's own camera and lights.
+fit-picture: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build $(BUILD) --target quorvane-model write_example_parts make_fit_picture -j$(JOBS)
+	mkdir -p $(BUILD)/fit-picture
+	$(BUILD)/write_example_parts $(BUILD)/fit-picture
+	$(BUILD)/quorvane-model import --fit $(BUILD)/fit-picture/base.ply $(BUILD)/fit-picture/link1.stl \
+	  $(BUILD)/fit-picture/link2.obj -o $(BUILD)/fit-picture/parts.dat
+	$(BUILD)/make_fit_picture docs/fit.png $(BUILD)/fit-picture/parts.dat $(BUILD)/fit-picture/base.ply \
+	  $(BUILD)/fit-picture/link1.stl $(BUILD)/fit-picture/link2.obj
 
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz $(BENCH_BUILD)

@@ -16,7 +16,7 @@ log=$out/benchmark.log
 : >"$log"
 
 failed=()
-for bench in read_bench frame_bench startup_bench alloc_count; do
+for bench in read_bench frame_bench startup_bench alloc_count import_fit_bench; do
   echo "running $bench ..." >&2
   flags=("$@")
   [ "$bench" = alloc_count ] && flags=()  # a count, not a timing: no Google Benchmark flags
@@ -35,6 +35,7 @@ awk -F, '
   BEGIN {
     unit["read_example"] = "us (CPU)"; unit["read_full"] = "us (CPU)"; unit["frame"] = "us"
     unit["startup"] = "ms"; unit["rss"] = "KiB"; unit["alloc"] = "count"
+    unit["import_fit"] = "ms"; unit["import_fit_rss"] = "KiB"
     printf "%-13s %-9s %12s %12s %8s %8s  %s\n", "figure", "unit", "project", "baseline", "ratio", "target", ""
   }
   NR > 1 {

@@ -16,8 +16,6 @@
 #include "render/scene.h"
 #include "tool_common.h"
 
-namespace {
-
 // GL rows run bottom to top, PNG rows top to bottom.
 bool write_png(std::FILE* out, const std::vector<unsigned char>& pixels, int width, int height) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -37,8 +35,6 @@ bool write_png(std::FILE* out, const std::vector<unsigned char>& pixels, int wid
     png_destroy_write_struct(&png, &info);
     return true;
 }
-
-}  // namespace
 
 bool render_png(const render_request& request, const char* out_path) {
     if (!make_offscreen_gl(request.width, request.height)) {

@@ -1,0 +1,123 @@
+// import --fit of a generated closed mesh of a million triangles (binary STL, a motor
+// housing finely turned), against Assimp reading the same file alone: wall time and the
+// peak resident memory of the whole process tree (the import's reader is a child).
+//
+// The runs go in rounds of one run of each program, the order turning from round to
+// round; each figure is the median over the rounds. --benchmark_repetitions=N sets their
+// number and other --benchmark_ flags are ignored.
+//   import_fit_bench ROWS NOTES LOG [--benchmark_repetitions=N]
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench_report.h"
+#include "support/mesh_files.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int default_rounds = 11;
+constexpr double time_target = 1.5;
+constexpr double memory_target = 2.0;
+
+struct run_figures {
+    bool ok = false;
+    double seconds = 0;
+    long peak_kib = 0;
+};
+
+run_figures run(const std::vector<std::string>& command) {
+    std::vector<char*> argv;
+    for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    auto started = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    run_figures f;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) return f;
+    int status = 0;
+    rusage usage{};
+    while (wait4(pid, &status, 0, &usage) < 0) {
+    }
+    f.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    f.peak_kib = usage.ru_maxrss;  // the largest of the process and its waited-for children
+    f.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    return f;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// A housing of revolution: its profile sampled finely enough, turned in enough segments,
+// that the mesh has a million triangles.
+triangle_mesh million_triangles() {
+    constexpr int segments = 1000, rings = 500;  // 2 * segments * (rings - 1) + 2 * segments
+    std::vector<std::array<double, 2>> profile{{0, 0}};
+    for (int k = 0; k < rings; ++k) {
+        double t = static_cast<double>(k) / (rings - 1), z = 100 * t;
+        profile.push_back({30 + 4 * std::sin(3.14159265 * t) + (z > 80 ? -(z - 80) * 0.9 : 0), z});
+    }
+    profile.push_back({0, 100});
+    return revolved(profile, segments);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bench_files files;
+    if (!parse_bench_files(argc, argv, files)) return 2;
+    int rounds = default_rounds;
+    for (int a = 1; a < argc; ++a)
+        if (std::strncmp(argv[a], "--benchmark_repetitions=", 24) == 0) rounds = std::max(1, std::atoi(argv[a] + 24));
+
+    std::filesystem::path folder = std::filesystem::temp_directory_path() / ("quorvane_import_bench_" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    std::string mesh = (folder / "housing.stl").string(), model = (folder / "robot.dat").string();
+    triangle_mesh housing = million_triangles();
+    std::ofstream(mesh, std::ios::binary) << as_binary_stl(housing);
+
+    const std::vector<std::string> project{QUORVANE_MODEL_TOOL, "import", "--fit", mesh, "-o", model};
+    const std::vector<std::string> baseline{QUORVANE_ASSIMP_READ_ONLY, mesh};
+    std::vector<double> project_seconds, baseline_seconds, project_kib, baseline_kib;
+    bool failed = false;
+    for (int round = 0; round < rounds; ++round) {
+        for (int k = 0; k < 2; ++k) {
+            bool project_turn = (round + k) % 2 == 0;
+            run_figures f = run(project_turn ? project : baseline);
+            failed = failed || !f.ok;
+            (project_turn ? project_seconds : baseline_seconds).push_back(f.seconds);
+            (project_turn ? project_kib : baseline_kib).push_back(static_cast<double>(f.peak_kib));
+        }
+    }
+    std::filesystem::remove_all(folder);
+    if (failed) {
+        std::fprintf(stderr, "import_fit_bench: a run failed\n");
+        return 1;
+    }
+    double p = median(project_seconds) * 1000, b = median(baseline_seconds) * 1000;
+    append_row(files, "import_fit", p, b, p / b, time_target);
+    double pk = median(project_kib), bk = median(baseline_kib);
+    append_row(files, "import_fit_rss", pk, bk, pk / bk, memory_target);
+    append_note(files, "import_fit: import --fit of a " + std::to_string(housing.faces.size()) +
+                           "-triangle binary STL against Assimp reading it alone; " + std::to_string(rounds) +
+                           " interleaved rounds, medians; memory is the peak of the process tree");
+    return 0;
+}
