@@ -245,6 +245,12 @@ vec3 least_needed_corner(const std::vector<vec3>& corners, const loop& l) {
 
 }  // namespace
 
+bool drawn_as_meant(const std::vector<vec3>& corners, const loop& l) {
+    std::vector<vec3> face;
+    for (int i : l) face.push_back(corners[static_cast<std::size_t>(i)]);
+    return flat_and_convex(face) && viewer_normal_ok(corners, l);
+}
+
 double fit_error(const fitted_solid& s) { return s.diagonal > 0 ? std::max(s.outside, s.beyond) / s.diagonal : 0; }
 
 bool make_fit_target(const std::vector<vec3>& points, fit_target& target, std::string& why) {
@@ -449,14 +455,11 @@ bool convex_solid(const std::vector<vec3>& corners, fitted_solid& s, std::string
         start_at_a_turn(c, loops);
         drop_unused_corners(c, loops);
         const loop* failing = nullptr;
-        for (const loop& l : loops) {
-            std::vector<vec3> face;
-            for (int i : l) face.push_back(c[static_cast<std::size_t>(i)]);
-            if (!flat_and_convex(face) || !viewer_normal_ok(c, l)) {
+        for (const loop& l : loops)
+            if (!drawn_as_meant(c, l)) {
                 failing = &l;
                 break;
             }
-        }
         double size_now = diagonal(box_of(c));
         if (failing == nullptr && !(signed_volume(c, loops) > flat_volume_share * size_now * size_now * size_now)) {
             why = "it is too thin or too small for 32-bit floats to give it a solid's faces";

@@ -81,6 +81,10 @@ const fitted_solid* rung(fit_ladder& ladder, std::size_t r);
 // Measures a solid against a target both ways, as fitted_solid's outside and beyond.
 void measure(const fit_target& target, fitted_solid& s);
 
+// Whether the viewer draws this face as meant: flat and convex within the one tolerance,
+// and with a normal from its first three corners in the viewer's float arithmetic.
+bool drawn_as_meant(const std::vector<vec3>& corners, const loop& l);
+
 // The convex solid of these corners (rounded to floats), with faces merged where flat,
 // ready for writing; corners that would make a face the viewer cannot draw well (too
 // thin for 32-bit floats) are left out. False, with why, if too few remain for a solid.

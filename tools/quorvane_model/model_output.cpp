@@ -211,7 +211,10 @@ bool make_solids(const std::vector<mesh_object>& meshes, bool fit, std::vector<s
             }
             ladders[i] = std::make_unique<fit_ladder>(make_ladder(target, max_fit_planes));
             choices[i].ladder = ladders[i].get();
-            if (has_exact[i]) {
+            bool clean = has_exact[i];  // an exact shape is offered only if it draws as a fit would
+            for (std::size_t k = 0; clean && k < exact[i].loops.size(); ++k)
+                clean = drawn_as_meant(exact[i].corners, exact[i].loops[k]);
+            if (clean) {
                 fitted_solid& e = exact_fitted[i];
                 e.corners = exact[i].corners;
                 e.loops = exact[i].loops;
