@@ -1,0 +1,104 @@
+// The toolkit's geometry core: the face-shape test every tool judges faces by, how a
+// surface uses its edges, the coplanar merge, and the hull points a large part comes
+// back as (within their tolerance of the true hull).
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "geometry/convex_hull.h"
+#include "geometry/coplanar_merge.h"
+#include "geometry/hull_points.h"
+#include "geometry/polygon_shape.h"
+#include "geometry/surface.h"
+#include "support/mesh_files.h"
+
+namespace {
+
+TEST(polygon_shape, tells_flat_convex_faces_from_bent_concave_and_empty_ones) {
+    const struct {
+        const char* name;
+        std::vector<vec3> corners;
+        bool flat_convex;
+        int turns_back_at;
+    } cases[] = {
+        {"a square", {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}, true, -1},
+        {"a square with a corner on a side", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}, true, -1},
+        {"bent: a corner 10% of its size off the plane", {{0, 0, 0}, {2, 0, 0}, {2, 2, 0.2}, {0, 2, 0}}, false, -1},
+        {"bent within the tolerance", {{0, 0, 0}, {2, 0, 0}, {2, 2, 0.0005}, {0, 2, 0}}, true, -1},
+        {"an arrow", {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {5, 3, 0}, {0, 10, 0}}, false, 3},
+        {"all on one line", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, false, -1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(flat_and_convex(c.corners), c.flat_convex) << c.name;
+        EXPECT_EQ(shape_of(c.corners).turns_back_at, c.turns_back_at) << c.name;
+    }
+    EXPECT_EQ(newell_normal({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}), (vec3{0, 0, 1}));
+}
+
+std::vector<loop> loops_of(const triangle_mesh& m) {
+    std::vector<loop> loops;
+    for (const auto& f : m.faces) loops.push_back({f[0], f[1], f[2]});
+    return loops;
+}
+
+TEST(surface, says_whether_and_where_a_surface_fails_to_close) {
+    triangle_mesh box = box_mesh({0, 0, 0}, {1, 2, 3});
+    std::vector<loop> closed = loops_of(box), open = closed, flipped = closed;
+    open.pop_back();
+    std::swap(flipped[0][1], flipped[0][2]);
+    EXPECT_TRUE(closed_one_way(edge_use_of(closed)));
+    EXPECT_NEAR(signed_volume(box.corners, closed), 6, 1e-12);
+    edge_use o = edge_use_of(open);
+    EXPECT_EQ(o.border, 3U);
+    EXPECT_EQ(o.walked_twice, 0U);
+    edge_use f = edge_use_of(flipped);
+    EXPECT_EQ(f.walked_twice, 3U);
+    EXPECT_EQ(f.border, 3U);
+}
+
+TEST(coplanar_merge, joins_flat_neighbours_and_drops_corners_inside_flat_patches) {
+    const struct {
+        const char* name;
+        triangle_mesh mesh;
+        std::size_t faces, corners;
+    } cases[] = {
+        {"a box of 12 triangles", box_mesh({0, 0, 0}, {10, 10, 10}), 6, 8},
+        {"a hexagonal prism, ends fanned from a corner", prism_mesh(6, 10, 20), 8, 12},
+        {"a hexagonal prism, ends fanned from their centres", centre_fanned_prism(6, 10, 20), 8, 12},
+        {"an L raised from the floor: two convex faces each end", extruded({{0, 0}, {20, 0}, {20, 4}, {4, 4}, {4, 20}, {0, 20}}, 10), 10, 12},
+    };
+    for (const auto& c : cases) {
+        std::vector<vec3> corners(c.mesh.corners.begin(), c.mesh.corners.end());
+        std::vector<loop> loops = loops_of(c.mesh);
+        merge_coplanar(corners, loops);
+        drop_unused_corners(corners, loops);
+        EXPECT_EQ(loops.size(), c.faces) << c.name;
+        EXPECT_EQ(corners.size(), c.corners) << c.name;
+        EXPECT_TRUE(closed_one_way(edge_use_of(loops))) << c.name;
+        for (const loop& l : loops) {
+            std::vector<vec3> face;
+            for (int i : l) face.push_back(corners[static_cast<std::size_t>(i)]);
+            EXPECT_TRUE(flat_and_convex(face)) << c.name;
+        }
+    }
+}
+
+TEST(hull_points, keep_every_point_of_a_large_part_within_their_tolerance) {
+    triangle_mesh housing = revolved({{0, 0}, {28, 0}, {30, 5}, {30, 55}, {6, 58}, {4, 60}, {4, 90}, {0, 90}}, 6000);
+    std::vector<std::array<float, 3>> points;
+    for (const auto& c : housing.corners)
+        points.push_back({static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])});
+    ASSERT_GT(points.size(), 20000U);  // large enough to take the fast way
+    std::vector<std::array<float, 3>> kept = hull_points(points);
+    EXPECT_LT(kept.size(), points.size() / 4);
+    std::vector<vec3> kept_points;
+    for (const auto& p : kept) kept_points.push_back(to_vec3(p));
+    convex_hull hull;
+    std::string why;
+    ASSERT_TRUE(hull_of(kept_points, hull, why)) << why;
+    double size = diagonal(box_of(kept_points)), farthest = 0;
+    for (const auto& p : points) farthest = std::max(farthest, distance_outside(hull, to_vec3(p)));
+    EXPECT_LE(farthest, 2 * hull_points_tolerance * size) << "a point lies " << farthest << " outside the kept hull";
+}
+
+}  // namespace
