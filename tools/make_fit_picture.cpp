@@ -44,7 +44,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "make_fit_picture: %s:%d: %s\n", argv[2], error.line, error.text.data());
         return 1;
     }
-    if (!make_offscreen_gl(2 * side, side)) return 1;
+    std::string why;
+    if (!make_offscreen_gl(2 * side, side, why)) {
+        std::fprintf(stderr, "make_fit_picture: %s\n", why.c_str());
+        return 1;
+    }
     init_lighting();
     reshape(side, side);
     glViewport(side, 0, side, side);
@@ -55,7 +59,6 @@ int main(int argc, char** argv) {
     glMaterialfv(GL_FRONT, GL_DIFFUSE, grey);
     for (int a = 3; a < argc; ++a) {
         std::vector<mesh_part> parts;
-        std::string why;
         if (read_mesh_file(argv[a], mesh_detail::whole, parts, why) != mesh_read::read) {
             std::fprintf(stderr, "make_fit_picture: %s: %s\n", argv[a], why.c_str());
             return 1;

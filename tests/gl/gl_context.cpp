@@ -2,6 +2,9 @@
 // and set up by the viewer's own start-up code, nothing of the harness's in between.
 #include "gl/gl_context.h"
 
+#include <cstdio>
+#include <string>
+
 #include "offscreen_gl.h"
 #include "render/camera.h"
 #include "render/lighting.h"
@@ -9,7 +12,11 @@
 bool start_viewer_gl() {
     constexpr int window_size = 400;
     static const bool made = [] {
-        if (!make_offscreen_gl(window_size, window_size)) return false;
+        std::string why;
+        if (!make_offscreen_gl(window_size, window_size, why)) {
+            std::fprintf(stderr, "%s\n", why.c_str());
+            return false;
+        }
         init_lighting();  // as the viewer does once its window exists
         return true;
     }();

@@ -5,17 +5,21 @@
 #include <EGL/eglext.h>
 
 #include <cstdio>
+#include <string>
 
-bool make_offscreen_gl(int width, int height) {
+bool make_offscreen_gl(int width, int height, std::string& why) {
+    char text[160];
     auto get_platform_display =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (get_platform_display == nullptr) {
-        std::fprintf(stderr, "EGL: no eglGetPlatformDisplayEXT\n");
+        std::snprintf(text, sizeof text, "EGL: no eglGetPlatformDisplayEXT");
+        why = text;
         return false;
     }
     EGLDisplay display = get_platform_display(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     if (display == EGL_NO_DISPLAY || eglInitialize(display, nullptr, nullptr) == EGL_FALSE) {
-        std::fprintf(stderr, "EGL: cannot initialise Mesa's surfaceless platform (error 0x%x)\n", eglGetError());
+        std::snprintf(text, sizeof text, "EGL: cannot initialise Mesa's surfaceless platform (error 0x%x)", eglGetError());
+        why = text;
         return false;
     }
     // The viewer's window: 8 bits a channel with a depth buffer. EGL lists deeper configs
@@ -29,7 +33,8 @@ bool make_offscreen_gl(int width, int height) {
     EGLConfig configs[max_configs];
     EGLint count = 0;
     if (eglChooseConfig(display, config_attributes, configs, max_configs, &count) == EGL_FALSE) {
-        std::fprintf(stderr, "EGL: cannot list pbuffer configs (error 0x%x)\n", eglGetError());
+        std::snprintf(text, sizeof text, "EGL: cannot list pbuffer configs (error 0x%x)", eglGetError());
+        why = text;
         return false;
     }
     EGLConfig config = nullptr;
@@ -41,7 +46,8 @@ bool make_offscreen_gl(int width, int height) {
         if (red == 8 && green == 8 && blue == 8) config = configs[k];
     }
     if (config == nullptr) {
-        std::fprintf(stderr, "EGL: no 8-bit RGB pbuffer config with a depth buffer\n");
+        std::snprintf(text, sizeof text, "EGL: no 8-bit RGB pbuffer config with a depth buffer");
+        why = text;
         return false;
     }
     eglBindAPI(EGL_OPENGL_API);  // desktop GL, compatibility profile: the fixed-function pipeline
@@ -50,8 +56,9 @@ bool make_offscreen_gl(int width, int height) {
     EGLSurface surface = eglCreatePbufferSurface(display, config, surface_attributes);
     if (context == EGL_NO_CONTEXT || surface == EGL_NO_SURFACE ||
         eglMakeCurrent(display, surface, surface, context) == EGL_FALSE) {
-        std::fprintf(stderr, "EGL: cannot make a %d x %d GL context current (error 0x%x)\n", width, height,
-                     eglGetError());
+        std::snprintf(text, sizeof text, "EGL: cannot make a %d x %d GL context current (error 0x%x)", width, height,
+                      eglGetError());
+        why = text;
         return false;
     }
     return true;

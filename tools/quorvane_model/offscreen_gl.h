@@ -3,6 +3,8 @@
 // X server at all.
 #pragma once
 
+#include <string>
+
 // Creates the context with a width x height pbuffer and makes it current. Returns false,
-// with a message on standard error, if Mesa cannot provide one.
-bool make_offscreen_gl(int width, int height);
+// with why on one line ("EGL: ..."), if Mesa cannot provide one.
+bool make_offscreen_gl(int width, int height, std::string& why);

@@ -37,8 +37,9 @@ bool write_png(std::FILE* out, const std::vector<unsigned char>& pixels, int wid
 }
 
 bool render_png(const render_request& request, const char* out_path) {
-    if (!make_offscreen_gl(request.width, request.height)) {
-        tool_failure("%s: no offscreen OpenGL context could be made", out_path);
+    std::string why;
+    if (!make_offscreen_gl(request.width, request.height, why)) {
+        tool_failure("%s: no offscreen OpenGL context could be made: %s", out_path, why.c_str());
         return false;
     }
     init_lighting();  // as the viewer does once its window exists
@@ -54,7 +55,6 @@ bool render_png(const render_request& request, const char* out_path) {
     glReadPixels(0, 0, request.width, request.height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
 
     output_file png;
-    std::string why;
     if (!open_output(out_path, png, why)) {
         tool_failure("%s: cannot write: %s", out_path, why.c_str());
         return false;
