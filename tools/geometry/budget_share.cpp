@@ -13,8 +13,12 @@ struct option {
     std::size_t faces, edges, vertices;
     double error;  // the forecast's, so that all of an object's rungs compare alike; exact: 0
     bool exact;
-    std::size_t rung;
+    std::size_t ladder, rung;
 };
+
+// How many faces either side of its choice an object's rungs are built, once the choice
+// has settled, to check the forecasts against real errors.
+constexpr std::size_t explore_faces = 3;
 
 // A choice's call on the tables, each table weighted by its capacity.
 double weight(const option& o, const table_budget& b) {
@@ -32,11 +36,11 @@ bool better(const option& a, const option& b) {
 
 std::vector<option> options_of(const fit_choices& o) {
     std::vector<option> options;
-    if (o.exact != nullptr) options.push_back({o.exact->faces, o.exact->edges, o.exact->vertices, 0, true, 0});
-    if (o.ladder != nullptr)
-        for (std::size_t r = 0; r < o.ladder->forecasts.size(); ++r) {
-            const rung_forecast& f = o.ladder->forecasts[r];
-            options.push_back({f.faces, f.edges, f.vertices, f.error, false, r});
+    if (o.exact != nullptr) options.push_back({o.exact->faces, o.exact->edges, o.exact->vertices, 0, true, 0, 0});
+    for (std::size_t l = 0; l < o.ladders.size(); ++l)
+        for (std::size_t r = 0; r < o.ladders[l]->forecasts.size(); ++r) {
+            const rung_forecast& f = o.ladders[l]->forecasts[r];
+            options.push_back({f.faces, f.edges, f.vertices, f.error, false, l, r});
         }
     return options;
 }
@@ -116,11 +120,36 @@ bool share_budget(std::vector<fit_choices>& objects, const table_budget& budget,
                   std::vector<const fitted_solid*>& chosen, std::string& why) {
     std::vector<std::vector<option>> options;
     for (const fit_choices& o : objects) options.push_back(options_of(o));
-    std::vector<std::size_t> pick;
-    // Building a rung shows its real counts (and whether floats can hold it at all);
-    // choose again with them until every rung chosen is built and the choice still fits.
-    for (std::size_t round = 0; round < 64; ++round) {
-        if (!choose(options, budget, pick)) {
+    // Each option's error as it stands: a built rung's real one; else its forecast scaled
+    // by how real errors have compared with forecasts on that ladder so far (the
+    // balancing offset roughly halves them, more on some shapes than others).
+    auto estimate = [&]() {
+        std::vector<std::vector<option>> estimated = options;
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            std::vector<double> ratio(objects[i].ladders.size(), 0.5);
+            for (std::size_t l = 0; l < objects[i].ladders.size(); ++l) {
+                std::vector<double> seen;
+                for (const auto& [r, s] : objects[i].ladders[l]->rungs)
+                    if (objects[i].ladders[l]->forecasts[r].error > 0)
+                        seen.push_back(fit_error(s) / objects[i].ladders[l]->forecasts[r].error);
+                std::sort(seen.begin(), seen.end());
+                if (!seen.empty()) ratio[l] = seen[seen.size() / 2];
+            }
+            for (option& o : estimated[i]) {
+                if (o.exact) continue;
+                const fit_ladder& ladder = *objects[i].ladders[o.ladder];
+                auto built = ladder.rungs.find(o.rung);
+                o.error = built != ladder.rungs.end() ? fit_error(built->second) : o.error * ratio[o.ladder];
+            }
+        }
+        return estimated;
+    };
+    // Building a rung shows its real counts and error (and whether floats can hold it at
+    // all): choose again with them until the choice repeats, every rung of it built.
+    std::vector<std::size_t> pick, last;
+    for (std::size_t round = 0; round < 16; ++round) {
+        std::vector<std::vector<option>> estimated = estimate();
+        if (!choose(estimated, budget, pick)) {
             table_budget least{0, 0, 0};
             for (const auto& own : options) {
                 const option* cheapest = own.empty() ? nullptr : &own.front();
@@ -137,31 +166,58 @@ bool share_budget(std::vector<fit_choices>& objects, const table_budget& budget,
             why = text;
             return false;
         }
-        bool settled = true;
+        bool all_built = true, unusable = false;
         chosen.assign(objects.size(), nullptr);
-        for (std::size_t i = 0; i < objects.size(); ++i) {
+        for (std::size_t i = 0; i < objects.size() && !unusable; ++i) {
             option& o = options[i][pick[i]];
             if (o.exact) {
                 chosen[i] = objects[i].exact;
                 continue;
             }
-            bool built_before = objects[i].ladder->rungs.count(o.rung) != 0;
-            const fitted_solid* s = rung(*objects[i].ladder, o.rung);
+            fit_ladder& ladder = *objects[i].ladders[o.ladder];
+            all_built = all_built && ladder.rungs.count(o.rung) != 0;
+            const fitted_solid* s = rung(ladder, o.rung);
             if (s == nullptr) {  // floats cannot hold it: never choose it again
                 options[i].erase(options[i].begin() + static_cast<std::ptrdiff_t>(pick[i]));
-                settled = false;
+                unusable = true;
                 break;
             }
             chosen[i] = s;
-            if (!built_before && (s->faces != o.faces || s->edges != o.edges || s->vertices != o.vertices)) {
-                o.faces = s->faces;
-                o.edges = s->edges;
-                o.vertices = s->vertices;
-                settled = false;
-            }
+            o.faces = s->faces;
+            o.edges = s->edges;
+            o.vertices = s->vertices;
         }
-        if (settled) return true;
+        if (unusable) {
+            last.clear();
+            continue;
+        }
+        if (all_built && pick == last) {
+            // Settled on what is known. Before it stands, learn the real errors of the
+            // rungs near each choice, on every ladder, a few faces either way: a forecast
+            // can misjudge a rung, a built one cannot. If any is new, choose again.
+            bool learned = false;
+            for (std::size_t i = 0; i < objects.size(); ++i)
+                for (fit_ladder* ladder : objects[i].ladders)
+                    for (std::size_t r = 0; r < ladder->forecasts.size(); ++r) {
+                        std::size_t faces = ladder->forecasts[r].faces, now = chosen[i]->faces;
+                        if (faces + explore_faces < now || faces > now + explore_faces || ladder->rungs.count(r) != 0)
+                            continue;
+                        learned = rung(*ladder, r) != nullptr || learned;
+                    }
+            if (!learned) return true;
+        }
+        last = pick;
     }
+    // Still moving after many rounds: the last choice stands if it fits.
+    table_budget used{0, 0, 0};
+    for (const fitted_solid* s : chosen) {
+        if (s == nullptr) {
+            why = "the fits would not settle";
+            return false;
+        }
+        used = {used.faces + s->faces, used.edges + s->edges, used.vertices + s->vertices};
+    }
+    if (used.faces <= budget.faces && used.edges <= budget.edges && used.vertices <= budget.vertices) return true;
     why = "the fits would not settle";
     return false;
 }

@@ -14,7 +14,7 @@ struct table_budget {
 };
 
 struct fit_choices {
-    fit_ladder* ladder = nullptr;          // the fits; null if there are none
+    std::vector<fit_ladder*> ladders;      // the fits, from each ladder; none if there are none
     const fitted_solid* exact = nullptr;   // the exact shape, if it can be built; null if not
 };
 

@@ -304,7 +304,7 @@ bool make_fit_target(const std::vector<vec3>& points, fit_target& target, std::s
     return true;
 }
 
-fit_ladder make_ladder(const fit_target& target, std::size_t max_planes) {
+fit_ladder make_ladder(const fit_target& target, std::size_t max_planes, ladder_start start) {
     fit_ladder ladder;
     ladder.target = target;
     const convex_hull& hull = target.hull;
@@ -333,13 +333,39 @@ fit_ladder make_ladder(const fit_target& target, std::size_t max_planes) {
             if (dot(q.normal, h.normal) > 1 - 1e-12 && std::abs(q.offset - h.offset) <= tolerance) return;
         ladder.planes.push_back(h);
     };
-    for (const vec3& axis : axes)
-        for (double side : {1.0, -1.0}) {
-            std::size_t best = 0;
-            for (std::size_t f = 1; f < hull.triangles.size(); ++f)
-                if (dot(hull.normals[f], side * axis) > dot(hull.normals[best], side * axis)) best = f;
-            add_plane({hull.normals[best], hull.offsets[best]});
+    auto hull_face_toward = [&](const vec3& d) {
+        std::size_t best = 0;
+        for (std::size_t f = 1; f < hull.triangles.size(); ++f)
+            if (dot(hull.normals[f], d) > dot(hull.normals[best], d)) best = f;
+        add_plane({hull.normals[best], hull.offsets[best]});
+    };
+    if (start == ladder_start::box) {
+        for (const vec3& axis : axes)
+            for (double side : {1.0, -1.0}) hull_face_toward(side * axis);
+    } else {
+        // A hexagonal prism about the axis across which the part is roundest (its other
+        // two extents most nearly equal): the start that suits a turned part, whose box
+        // climbs only through 4, 8 and 16 sides.
+        std::size_t round = 0;
+        double best = HUGE_VAL;
+        for (std::size_t k = 0; k < 3; ++k) {
+            double a = extent[(k + 1) % 3], b = extent[(k + 2) % 3];
+            double unevenness = std::abs(a - b) / std::max(a, b);
+            if (unevenness < best) {
+                best = unevenness;
+                round = k;
+            }
         }
+        const vec3& u = axes[(round + 1) % 3];
+        const vec3& v = axes[(round + 2) % 3];
+        hull_face_toward(axes[round]);
+        hull_face_toward(-1.0 * axes[round]);
+        for (int k = 0; k < 6; ++k) {
+            double angle = k * M_PI / 3;
+            vec3 n = unit(std::cos(angle) * u + std::sin(angle) * v);
+            add_plane({n, support(hull, n)});
+        }
+    }
     for (bool open = true; open;) {
         open = false;
         for (const polytope_face& f : polytope_of(target, ladder.planes, ladder.planes.size(), 0))

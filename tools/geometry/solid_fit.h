@@ -68,8 +68,13 @@ struct fit_ladder {
     std::string why;
 };
 
+// Where a ladder starts: the box on the shape's principal axes, or a hexagonal prism about
+// the axis across which it is roundest. Each climbs through its own numbers of sides (4,
+// 8, 16 or 6, 12, 24 round a turned part), so an object gets both and takes the better.
+enum class ladder_start { box, hexagonal_prism };
+
 // Chooses the planes, up to max_planes or until the hull itself is reached.
-fit_ladder make_ladder(const fit_target& target, std::size_t max_planes);
+fit_ladder make_ladder(const fit_target& target, std::size_t max_planes, ladder_start start = ladder_start::box);
 
 // The number of rungs: the tetrahedron, the box, then one more plane a rung.
 std::size_t rung_count(const fit_ladder& ladder);

@@ -197,7 +197,7 @@ bool make_solids(const std::vector<mesh_object>& meshes, bool fit, std::vector<s
             notes[i] = "exact";
         }
     } else {
-        std::vector<std::unique_ptr<fit_ladder>> ladders(meshes.size());
+        std::vector<std::unique_ptr<fit_ladder>> ladders(meshes.size()), round_ladders(meshes.size());
         std::vector<fitted_solid> exact_fitted(meshes.size());
         std::vector<fit_choices> choices(meshes.size());
         bool all_targets = true;
@@ -209,8 +209,9 @@ bool make_solids(const std::vector<mesh_object>& meshes, bool fit, std::vector<s
                 all_targets = false;
                 continue;
             }
-            ladders[i] = std::make_unique<fit_ladder>(make_ladder(target, max_fit_planes));
-            choices[i].ladder = ladders[i].get();
+            ladders[i] = std::make_unique<fit_ladder>(make_ladder(target, max_fit_planes, ladder_start::box));
+            round_ladders[i] = std::make_unique<fit_ladder>(make_ladder(target, max_fit_planes, ladder_start::hexagonal_prism));
+            choices[i].ladders = {ladders[i].get(), round_ladders[i].get()};
             bool clean = has_exact[i];  // an exact shape is offered only if it draws as a fit would
             for (std::size_t k = 0; clean && k < exact[i].loops.size(); ++k)
                 clean = drawn_as_meant(exact[i].corners, exact[i].loops[k]);
@@ -234,7 +235,7 @@ bool make_solids(const std::vector<mesh_object>& meshes, bool fit, std::vector<s
             // An object none of whose fits floats can hold is the reason; else the tables.
             bool named = false;
             for (std::size_t i = 0; i < meshes.size(); ++i)
-                if (ladders[i]->failed && ladders[i]->rungs.empty() && !has_exact[i]) {
+                if (ladders[i]->failed && ladders[i]->rungs.empty() && round_ladders[i]->rungs.empty() && !has_exact[i]) {
                     std::printf("object %zu (%s): error: it cannot be fitted: %s\n", i, meshes[i].name.c_str(),
                                 ladders[i]->why.c_str());
                     named = true;
