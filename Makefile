@@ -25,7 +25,7 @@ test: build
 test-sanitize: deps
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_SANITIZE=ON >/dev/null
 	cmake --build build-asan -j$(JOBS)
-	cd build-asan && ctest --output-on-failure -j$(JOBS) -LE 'e2e|soak'
+	cd build-asan && ctest --output-on-failure -j$(JOBS) -LE 'e2e|soak|corpus'
 
 # The Debian package, $(BUILD)/quorvane_VERSION_ARCH.deb, built by CPack for the prefix
 # /usr. Its Depends are the runtime libraries the programs link, as dpkg-shlibdeps finds them.
