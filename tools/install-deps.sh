@@ -8,7 +8,9 @@ packages=(
   libgl-dev libglu1-mesa-dev freeglut3-dev libegl-dev  # OpenGL, GLU, GLUT, EGL headers
   libgl1-mesa-dri libegl-mesa0            # Mesa's software renderer, with or without X
   libpng-dev libassimp-dev                # quorvane-model and make screenshot: PNG output; mesh import
+  liburdfdom-dev                          # quorvane-model import of URDF robots
   libgtest-dev                            # unit tests
+  dart-doc                                # the corpus tests: a real arm's URDF and STL meshes (KUKA KR5)
   xvfb xdotool x11-utils libx11-dev       # end-to-end tests: a headless X server, real input, window queries, Xlib
 )
 

@@ -1,0 +1,277 @@
+// Reading a URDF: the XML is parsed first on its own, for the parser's message and place
+// when it is malformed and to tell a xacro file; then urdfdom builds the robot, with its
+// messages caught rather than printed, and any error it reports refuses the file, even
+// one after which it would carry on without the element it could not read.
+#include "urdf_robot.h"
+
+#include <console_bridge/console.h>
+#include <tinyxml.h>
+#include <urdf_parser/urdf_parser.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+
+#include "mesh_reader.h"
+
+namespace {
+
+// Far more than any robot description needs; a bound on what a wrong file can cost.
+constexpr std::streamsize max_urdf_bytes = std::streamsize{64} << 20;
+// How far into a file its first element is looked for.
+constexpr std::size_t max_prolog_bytes = std::size_t{1} << 20;
+
+// Skips the XML declaration, processing instructions, comments, a DOCTYPE and white
+// space from at; false if text ends first.
+bool skip_prolog(const std::string& text, std::size_t& at) {
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0 && at == 0) at = 3;  // a UTF-8 byte order mark
+    for (;;) {
+        while (at < text.size() && std::strchr(" \t\r\n", text[at]) != nullptr) ++at;
+        std::size_t end = std::string::npos;
+        if (text.compare(at, 2, "<?") == 0) {
+            end = text.find("?>", at);
+            if (end != std::string::npos) end += 2;
+        } else if (text.compare(at, 4, "<!--") == 0) {
+            end = text.find("-->", at);
+            if (end != std::string::npos) end += 3;
+        } else if (text.compare(at, 9, "<!DOCTYPE") == 0) {
+            std::size_t subset = text.find_first_of("[>", at);
+            if (subset != std::string::npos && text[subset] == '[') subset = text.find(']', subset);
+            end = subset == std::string::npos ? subset : text.find('>', subset);
+            if (end != std::string::npos) end += 1;
+        } else {
+            return at < text.size();
+        }
+        if (end == std::string::npos) return false;
+        at = end;
+    }
+}
+
+bool finite(const urdf::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+vec3 to_vec3(const urdf::Vector3& v) { return {v.x, v.y, v.z}; }
+
+// A pose as a rigid map; false if any of its numbers is not finite or its rotation is none.
+bool to_map(const urdf::Pose& pose, affine_map& map) {
+    const urdf::Rotation& q = pose.rotation;
+    double norm = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    if (!finite(pose.position) || !std::isfinite(norm) || norm == 0) return false;
+    double x = q.x / norm, y = q.y / norm, z = q.z / norm, w = q.w / norm;
+    map.linear = {1 - 2 * (y * y + z * z), 2 * (x * y - z * w),     2 * (x * z + y * w),
+                  2 * (x * y + z * w),     1 - 2 * (x * x + z * z), 2 * (y * z - x * w),
+                  2 * (x * z - y * w),     2 * (y * z + x * w),     1 - 2 * (x * x + y * y)};
+    map.offset = to_vec3(pose.position);
+    return true;
+}
+
+// urdfdom's messages, kept instead of printed: the first error is the one that says
+// what is wrong; those after it only say what could therefore not be read.
+class caught_messages : public console_bridge::OutputHandler {
+public:
+    caught_messages() { console_bridge::useOutputHandler(this); }
+    ~caught_messages() override { console_bridge::restorePreviousOutputHandler(); }
+    caught_messages(const caught_messages&) = delete;
+    caught_messages& operator=(const caught_messages&) = delete;
+    void log(const std::string& text, console_bridge::LogLevel level, const char*, int) override {
+        if (level >= console_bridge::CONSOLE_BRIDGE_LOG_ERROR && first_error.empty()) first_error = text;
+    }
+    std::string first_error;
+};
+
+bool uses_xacro(const TiXmlElement* e) {
+    for (const TiXmlAttribute* a = e->FirstAttribute(); a != nullptr; a = a->Next())
+        if (std::strncmp(a->Name(), "xmlns:xacro", 11) == 0) return true;
+    if (std::strncmp(e->Value(), "xacro:", 6) == 0) return true;
+    for (const TiXmlElement* c = e->FirstChildElement(); c != nullptr; c = c->NextSiblingElement())
+        if (uses_xacro(c)) return true;
+    return false;
+}
+
+bool to_shape(const urdf::Geometry& g, const urdf::Pose& origin, urdf_shape& s, std::string& why) {
+    if (!to_map(origin, s.origin)) {
+        why = "its origin holds a number that is not finite";
+        return false;
+    }
+    bool numbers_finite = true;
+    switch (g.type) {
+    case urdf::Geometry::MESH: {
+        const auto& m = static_cast<const urdf::Mesh&>(g);
+        s.shape = urdf_shape::kind::mesh;
+        s.file = m.filename;
+        s.scale = to_vec3(m.scale);
+        numbers_finite = finite(m.scale);
+        break;
+    }
+    case urdf::Geometry::BOX: {
+        const auto& b = static_cast<const urdf::Box&>(g);
+        s.shape = urdf_shape::kind::box;
+        s.size = to_vec3(b.dim);
+        numbers_finite = finite(b.dim);
+        break;
+    }
+    case urdf::Geometry::CYLINDER: {
+        const auto& c = static_cast<const urdf::Cylinder&>(g);
+        s.shape = urdf_shape::kind::cylinder;
+        s.radius = c.radius;
+        s.length = c.length;
+        numbers_finite = std::isfinite(c.radius) && std::isfinite(c.length);
+        break;
+    }
+    case urdf::Geometry::SPHERE:
+        s.shape = urdf_shape::kind::sphere;
+        s.radius = static_cast<const urdf::Sphere&>(g).radius;
+        numbers_finite = std::isfinite(s.radius);
+        break;
+    }
+    if (!numbers_finite) why = "its size holds a number that is not finite";
+    return numbers_finite;
+}
+
+template <typename element>
+bool to_shapes(const std::vector<std::shared_ptr<element>>& from, const std::string& link, const char* what,
+               std::vector<urdf_shape>& to, std::string& why) {
+    for (const auto& e : from) {
+        if (!e || !e->geometry) continue;
+        urdf_shape s;
+        if (!to_shape(*e->geometry, e->origin, s, why)) {
+            why = "link " + printable_line(link, 80) + ": a " + what + " shape: " + why;
+            return false;
+        }
+        to.push_back(s);
+    }
+    return true;
+}
+
+urdf_joint::kind kind_of(const urdf::Joint& j) {
+    switch (j.type) {
+    case urdf::Joint::REVOLUTE: return urdf_joint::kind::revolute;
+    case urdf::Joint::CONTINUOUS: return urdf_joint::kind::continuous;
+    case urdf::Joint::PRISMATIC: return urdf_joint::kind::prismatic;
+    case urdf::Joint::FLOATING: return urdf_joint::kind::floating;
+    case urdf::Joint::PLANAR: return urdf_joint::kind::planar;
+    default: return urdf_joint::kind::fixed;
+    }
+}
+
+// Copies the tree below link (already added as robot.links[index]) depth first.
+bool add_below(const urdf::Link& link, int index, urdf_robot& robot, std::string& why) {
+    for (const urdf::JointSharedPtr& j : link.child_joints) {
+        urdf_joint joint;
+        joint.name = j->name;
+        joint.type = kind_of(*j);
+        joint.parent_link = index;
+        if (!to_map(j->parent_to_joint_origin_transform, joint.origin) || !finite(j->axis)) {
+            why = "joint " + printable_line(j->name, 80) + ": its origin or axis holds a number that is not finite";
+            return false;
+        }
+        joint.axis = to_vec3(j->axis);
+        if (j->limits && (joint.type == urdf_joint::kind::revolute || joint.type == urdf_joint::kind::prismatic)) {
+            joint.limited = std::isfinite(j->limits->lower) && std::isfinite(j->limits->upper);
+            joint.lower = j->limits->lower;
+            joint.upper = j->limits->upper;
+        }
+        urdf::LinkSharedPtr child;
+        for (const urdf::LinkSharedPtr& c : link.child_links)
+            if (c && c->name == j->child_link_name) child = c;
+        if (!child) {
+            why = "joint " + printable_line(j->name, 80) + ": its child link is not below " + printable_line(link.name, 80);
+            return false;
+        }
+        int joint_index = static_cast<int>(robot.joints.size());
+        int child_index = static_cast<int>(robot.links.size());
+        joint.child_link = child_index;
+        robot.joints.push_back(joint);
+        robot.links[static_cast<std::size_t>(index)].child_joints.push_back(joint_index);
+        urdf_link l;
+        l.name = child->name;
+        l.parent_joint = joint_index;
+        if (!to_shapes(child->visual_array, l.name, "visual", l.visuals, why) ||
+            !to_shapes(child->collision_array, l.name, "collision", l.collisions, why))
+            return false;
+        robot.links.push_back(l);
+        if (!add_below(*child, child_index, robot, why)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool has_robot_root(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string text;
+    char buffer[4096];
+    std::size_t at = 0;
+    while (in && text.size() < max_prolog_bytes) {
+        in.read(buffer, sizeof buffer);
+        text.append(buffer, static_cast<std::size_t>(in.gcount()));
+        at = 0;
+        // Decide once the first element's name is complete, or the text has ended.
+        if (skip_prolog(text, at) && (text.size() - at > 7 || !in)) break;
+    }
+    at = 0;
+    if (!skip_prolog(text, at) || text.compare(at, 6, "<robot") != 0) return false;
+    return at + 6 < text.size() && std::strchr(" \t\r\n>/", text[at + 6]) != nullptr;
+}
+
+urdf_read read_urdf(const std::string& path, urdf_robot& robot, std::string& why) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        why = std::strerror(errno);
+        return urdf_read::cannot_open;
+    }
+    std::string text;
+    text.resize(static_cast<std::size_t>(max_urdf_bytes) + 1);
+    in.read(text.data(), max_urdf_bytes + 1);
+    if (in.bad()) {
+        why = std::string("cannot read the file: ") + std::strerror(errno);
+        return urdf_read::refused;
+    }
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > static_cast<std::size_t>(max_urdf_bytes)) {
+        why = "the file is over 64 MiB, too large for a robot description";
+        return urdf_read::refused;
+    }
+
+    TiXmlDocument xml;
+    xml.Parse(text.c_str());
+    if (xml.Error()) {
+        char place[64];
+        std::snprintf(place, sizeof place, "line %d, column %d", xml.ErrorRow(), xml.ErrorCol());
+        why = std::string("malformed XML at ") + place + ": " + printable_line(xml.ErrorDesc());
+        return urdf_read::refused;
+    }
+    const std::string suffix = ".xacro";
+    bool xacro_name = path.size() >= suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
+    if (xacro_name || (xml.RootElement() != nullptr && uses_xacro(xml.RootElement()))) {
+        why = "this is a xacro file: run xacro first (xacro FILE > robot.urdf), and import its output";
+        return urdf_read::refused;
+    }
+
+    urdf::ModelInterfaceSharedPtr model;
+    std::string failure;
+    {
+        caught_messages messages;
+        try {
+            model = urdf::parseURDF(text);
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+        if (failure.empty()) failure = messages.first_error;
+    }
+    if (!model || !failure.empty() || !model->getRoot()) {
+        why = printable_line(failure.empty() ? "urdfdom cannot read it" : failure);
+        return urdf_read::refused;
+    }
+
+    robot = urdf_robot{};
+    robot.name = model->getName();
+    const urdf::Link& root = *model->getRoot();
+    urdf_link r;
+    r.name = root.name;
+    if (!to_shapes(root.visual_array, r.name, "visual", r.visuals, why) ||
+        !to_shapes(root.collision_array, r.name, "collision", r.collisions, why))
+        return urdf_read::refused;
+    robot.links.push_back(r);
+    if (!add_below(root, 0, robot, why)) return urdf_read::refused;
+    return urdf_read::read;
+}
