@@ -422,6 +422,28 @@ TEST(urdf_import, each_refusal_is_one_line_and_writes_nothing) {
              a.extra = "<joint name=\"tool\" type=\"fixed\"><parent link=\"fore\"/><child link=\"flange\"/></joint>\n";
          }),
          prefix + "Failed to build tree: child link [flange] of joint [tool] not found", true},
+        {"a chain of 100,000 fixed joints",
+         [] {
+             std::string u = "<robot name=\"chain\">\n";
+             for (int k = 0; k < 100000; ++k) u += "<link name=\"l" + std::to_string(k) + "\"/>\n";
+             for (int k = 0; k + 1 < 100000; ++k)
+                 u += "<joint name=\"j" + std::to_string(k) + "\" type=\"fixed\"><parent link=\"l" + std::to_string(k) +
+                      "\"/><child link=\"l" + std::to_string(k + 1) + "\"/></joint>\n";
+             return u + "</robot>\n";
+         }(),
+         prefix + "the robot has 0 revolute or continuous joints on its chain from the root; the viewer's arm needs "
+                  "three: a base, a shoulder and an elbow",
+         true},
+        {"elements nested 100,000 deep",
+         [] {
+             std::string open, close;
+             for (int k = 0; k < 100000; ++k) {
+                 open += "<a>";
+                 close += "</a>";
+             }
+             return "<robot name=\"deep\">" + open + close + "</robot>\n";
+         }(),
+         prefix + "its elements nest more than 1000 deep, far past any robot description", true},
         {"a shape urdfdom would leave out",
          arm([](test_arm& a) { a.upper_collision = "<collision><geometry><box size=\"0.3 0.04\"/></geometry></collision>\n"; }),
          prefix + "Parser found 2 elements but 3 expected while parsing vector [0.3 0.04]", true},

@@ -19,13 +19,15 @@ constexpr double zero_distance_share = 1e-9;
 
 std::string name_of(const urdf_joint& j) { return printable_line(j.name, 80); }
 
-// True if some joint in the tree below link (itself included through its child joints) turns.
-bool turning_below(const urdf_robot& robot, int link) {
-    for (int j : robot.links[static_cast<std::size_t>(link)].child_joints) {
-        const urdf_joint& joint = robot.joints[static_cast<std::size_t>(j)];
-        if (turns(joint) || turning_below(robot, joint.child_link)) return true;
+// For each link, whether some joint below it turns. Links come after their parents, so
+// one pass from the last link up settles every one.
+std::vector<bool> turning_below(const urdf_robot& robot) {
+    std::vector<bool> below(robot.links.size(), false);
+    for (std::size_t l = robot.links.size(); l-- > 1;) {
+        const urdf_joint& joint = robot.joints[static_cast<std::size_t>(robot.links[l].parent_joint)];
+        if (turns(joint) || below[l]) below[static_cast<std::size_t>(joint.parent_link)] = true;
     }
-    return false;
+    return below;
 }
 
 // True if joint upper lies on the path from the root to joint lower, above it.
@@ -64,6 +66,7 @@ bool find_named(const urdf_robot& robot, const std::vector<std::string>& names, 
 
 // The first three turning joints walking down from the root.
 bool find_first(const urdf_robot& robot, std::array<int, 3>& joints, std::string& why) {
+    const std::vector<bool> leads_on = turning_below(robot);
     std::size_t found = 0;
     std::string found_names;
     int link = 0;
@@ -71,7 +74,7 @@ bool find_first(const urdf_robot& robot, std::array<int, 3>& joints, std::string
         std::vector<int> onward;  // child joints leading to a turning joint
         for (int j : robot.links[static_cast<std::size_t>(link)].child_joints) {
             const urdf_joint& joint = robot.joints[static_cast<std::size_t>(j)];
-            if (turns(joint) || turning_below(robot, joint.child_link)) onward.push_back(j);
+            if (turns(joint) || leads_on[static_cast<std::size_t>(joint.child_link)]) onward.push_back(j);
         }
         if (onward.empty()) {
             why = "the robot has " + std::to_string(found) + " revolute or continuous joint" + (found == 1 ? "" : "s") +

@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <system_error>
 #include <utility>
 
 #include "mesh_reader.h"
+#include "urdf_robot.h"
 
 namespace fs = std::filesystem;
 
@@ -22,14 +24,23 @@ namespace {
 constexpr std::size_t max_search_depth = 8;
 constexpr std::size_t max_search_folders = 20000;
 
+// The most of a package.xml that is read: manifests are a few KiB.
+constexpr std::streamsize max_manifest_bytes = std::streamsize{1} << 20;
+
 // The name package.xml gives its package, or "" if there is none to be read.
 std::string package_xml_name(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string text(static_cast<std::size_t>(max_manifest_bytes), '\0');
+    in.read(text.data(), max_manifest_bytes);
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (xml_element_depth(text) > max_xml_depth) return "";
     TiXmlDocument xml;
-    if (!xml.LoadFile(file.string().c_str())) return "";
+    xml.Parse(text.c_str());
+    if (xml.Error()) return "";
     const TiXmlElement* root = xml.RootElement();
     const TiXmlElement* name = root != nullptr ? root->FirstChildElement("name") : nullptr;
-    const char* text = name != nullptr ? name->GetText() : nullptr;
-    std::string result = text != nullptr ? text : "";
+    const char* written = name != nullptr ? name->GetText() : nullptr;
+    std::string result = written != nullptr ? written : "";
     std::size_t first = result.find_first_not_of(" \t\r\n"), last = result.find_last_not_of(" \t\r\n");
     return first == std::string::npos ? "" : result.substr(first, last - first + 1);
 }

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "arm_mapping.h"
+#include "command.h"
 #include "mesh_placement.h"
 #include "mesh_reader.h"
 #include "model_output.h"
@@ -138,13 +139,9 @@ int urdf_import::resolve_meshes() {
             std::string why;
             if (!files_.resolve(s.file, file.path, why))
                 return refuse_link(l, "mesh " + printable_line(s.file) + ": " + why);
-            if (same_file(file.path, options_.out)) {
-                std::fprintf(stderr,
-                             "quorvane-model: -o %s is the mesh %s of link %s\nRun 'quorvane-model import --help' for "
-                             "usage.\n",
-                             options_.out.c_str(), printable_line(s.file).c_str(), link_name(robot_, l).c_str());
-                return status_usage;
-            }
+            if (same_file(file.path, options_.out))
+                return usage_error(import_command, "-o " + options_.out + " is the mesh " + printable_line(s.file) +
+                                                       " of link " + link_name(robot_, l));
             meshes_.emplace(s.file, file);
         }
     return status_ok;

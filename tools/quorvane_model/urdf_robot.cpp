@@ -4,10 +4,13 @@
 // one after which it would carry on without the element it could not read.
 #include "urdf_robot.h"
 
+#include <sys/stat.h>
+
 #include <console_bridge/console.h>
 #include <tinyxml.h>
 #include <urdf_parser/urdf_parser.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -153,50 +156,103 @@ urdf_joint::kind kind_of(const urdf::Joint& j) {
     }
 }
 
-// Copies the tree below link (already added as robot.links[index]) depth first.
-bool add_below(const urdf::Link& link, int index, urdf_robot& robot, std::string& why) {
-    for (const urdf::JointSharedPtr& j : link.child_joints) {
-        urdf_joint joint;
-        joint.name = j->name;
-        joint.type = kind_of(*j);
-        joint.parent_link = index;
-        if (!to_map(j->parent_to_joint_origin_transform, joint.origin) || !finite(j->axis)) {
-            why = "joint " + printable_line(j->name, 80) + ": its origin or axis holds a number that is not finite";
-            return false;
-        }
-        joint.axis = to_vec3(j->axis);
-        if (j->limits && (joint.type == urdf_joint::kind::revolute || joint.type == urdf_joint::kind::prismatic)) {
-            joint.limited = std::isfinite(j->limits->lower) && std::isfinite(j->limits->upper);
-            joint.lower = j->limits->lower;
-            joint.upper = j->limits->upper;
-        }
-        urdf::LinkSharedPtr child;
-        for (const urdf::LinkSharedPtr& c : link.child_links)
-            if (c && c->name == j->child_link_name) child = c;
-        if (!child) {
-            why = "joint " + printable_line(j->name, 80) + ": its child link is not below " + printable_line(link.name, 80);
-            return false;
-        }
-        int joint_index = static_cast<int>(robot.joints.size());
-        int child_index = static_cast<int>(robot.links.size());
-        joint.child_link = child_index;
-        robot.joints.push_back(joint);
-        robot.links[static_cast<std::size_t>(index)].child_joints.push_back(joint_index);
+bool to_joint(const urdf::Joint& j, urdf_joint& joint, std::string& why) {
+    joint.name = j.name;
+    joint.type = kind_of(j);
+    if (!to_map(j.parent_to_joint_origin_transform, joint.origin) || !finite(j.axis)) {
+        why = "joint " + printable_line(j.name, 80) + ": its origin or axis holds a number that is not finite";
+        return false;
+    }
+    joint.axis = to_vec3(j.axis);
+    if (j.limits && (joint.type == urdf_joint::kind::revolute || joint.type == urdf_joint::kind::prismatic)) {
+        joint.limited = std::isfinite(j.limits->lower) && std::isfinite(j.limits->upper);
+        joint.lower = j.limits->lower;
+        joint.upper = j.limits->upper;
+    }
+    return true;
+}
+
+// Copies the tree depth first, parents before children, without recursion: a chain of
+// links may be as long as the file allows.
+bool copy_tree(const urdf::ModelInterface& model, urdf_robot& robot, std::string& why) {
+    struct pending {
+        const urdf::Link* link;
+        const urdf::Joint* joint;  // the joint from its parent; null for the root
+        int parent;                // the parent's index in robot.links
+    };
+    std::vector<pending> stack{{model.getRoot().get(), nullptr, -1}};
+    while (!stack.empty()) {
+        pending p = stack.back();
+        stack.pop_back();
+        int index = static_cast<int>(robot.links.size());
         urdf_link l;
-        l.name = child->name;
-        l.parent_joint = joint_index;
-        if (!to_shapes(child->visual_array, l.name, "visual", l.visuals, why) ||
-            !to_shapes(child->collision_array, l.name, "collision", l.collisions, why))
+        l.name = p.link->name;
+        if (p.joint != nullptr) {
+            urdf_joint joint;
+            if (!to_joint(*p.joint, joint, why)) return false;
+            joint.parent_link = p.parent;
+            joint.child_link = index;
+            l.parent_joint = static_cast<int>(robot.joints.size());
+            robot.links[static_cast<std::size_t>(p.parent)].child_joints.push_back(l.parent_joint);
+            robot.joints.push_back(joint);
+        }
+        if (!to_shapes(p.link->visual_array, l.name, "visual", l.visuals, why) ||
+            !to_shapes(p.link->collision_array, l.name, "collision", l.collisions, why))
             return false;
         robot.links.push_back(l);
-        if (!add_below(*child, child_index, robot, why)) return false;
+        for (auto j = p.link->child_joints.rbegin(); j != p.link->child_joints.rend(); ++j) {
+            urdf::LinkConstSharedPtr child = model.getLink((*j)->child_link_name);
+            if (!child) {
+                why = "joint " + printable_line((*j)->name, 80) + ": its child link is missing";
+                return false;
+            }
+            stack.push_back({child.get(), j->get(), index});
+        }
     }
     return true;
 }
 
 }  // namespace
 
+int xml_element_depth(const std::string& text) {
+    int depth = 0, deepest = 0;
+    auto skip_past = [&](std::size_t from, const char* end) {
+        std::size_t at = text.find(end, from);
+        return at == std::string::npos ? text.size() : at + std::strlen(end);
+    };
+    for (std::size_t at = text.find('<'); at < text.size(); at = text.find('<', at)) {
+        if (text.compare(at, 4, "<!--") == 0) {
+            at = skip_past(at + 4, "-->");
+        } else if (text.compare(at, 9, "<![CDATA[") == 0) {
+            at = skip_past(at + 9, "]]>");
+        } else if (text.compare(at, 2, "<?") == 0 || text.compare(at, 2, "<!") == 0) {
+            at = skip_past(at + 2, ">");
+        } else {
+            bool closing = text.compare(at, 2, "</") == 0, empty = false;
+            char quote = 0;
+            for (++at; at < text.size(); ++at) {
+                char c = text[at];
+                if (quote != 0) {
+                    quote = c == quote ? 0 : quote;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '>') {
+                    empty = text[at - 1] == '/';
+                    break;
+                }
+            }
+            if (closing)
+                --depth;
+            else if (!empty)
+                deepest = std::max(deepest, ++depth);
+        }
+    }
+    return deepest;
+}
+
 bool has_robot_root(const std::string& path) {
+    struct stat s {};
+    if (::stat(path.c_str(), &s) != 0 || !S_ISREG(s.st_mode)) return false;  // a pipe is never waited on here
     std::ifstream in(path, std::ios::binary);
     std::string text;
     char buffer[4096];
@@ -232,6 +288,11 @@ urdf_read read_urdf(const std::string& path, urdf_robot& robot, std::string& why
         return urdf_read::refused;
     }
 
+    if (xml_element_depth(text) > max_xml_depth) {
+        why = "its elements nest more than " + std::to_string(max_xml_depth) +
+              " deep, far past any robot description";
+        return urdf_read::refused;
+    }
     TiXmlDocument xml;
     xml.Parse(text.c_str());
     if (xml.Error()) {
@@ -265,13 +326,13 @@ urdf_read read_urdf(const std::string& path, urdf_robot& robot, std::string& why
 
     robot = urdf_robot{};
     robot.name = model->getName();
-    const urdf::Link& root = *model->getRoot();
-    urdf_link r;
-    r.name = root.name;
-    if (!to_shapes(root.visual_array, r.name, "visual", r.visuals, why) ||
-        !to_shapes(root.collision_array, r.name, "collision", r.collisions, why))
-        return urdf_read::refused;
-    robot.links.push_back(r);
-    if (!add_below(root, 0, robot, why)) return urdf_read::refused;
+    bool copied = copy_tree(*model, robot, why);
+    // urdfdom's links own their children: dropping a long chain whole would recurse link
+    // by link, so the links are let go of one at a time.
+    for (auto& named : model->links_) {
+        named.second->child_links.clear();
+        named.second->child_joints.clear();
+    }
+    if (!copied) return urdf_read::refused;
     return urdf_read::read;
 }
