@@ -14,7 +14,7 @@
 #include "model_output.h"
 #include "tool_common.h"
 #include "urdf_import.h"
-#include "urdf_robot.h"
+#include "xml_scan.h"
 
 namespace {
 
@@ -212,7 +212,7 @@ int run(int argc, char** argv) {
         if (same_file(s.path, out)) return usage_error(import_command, std::string("-o ") + out + " is one of the meshes");
     bool is_robot = false;
     for (const mesh_source& s : sources)
-        if (has_robot_root(s.path)) {
+        if (root_element_is(s.path, "robot")) {
             if (sources.size() > 1) return usage_error(import_command, s.path + " is a URDF robot: import it on its own");
             if (s.scale != 1 || s.translate != std::array<double, 3>{})
                 return usage_error(import_command, "--scale and --translate do not apply to a URDF: its joints place it");

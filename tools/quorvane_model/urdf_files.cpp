@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "mesh_reader.h"
-#include "urdf_robot.h"
+#include "xml_scan.h"
 
 namespace fs = std::filesystem;
 

@@ -50,17 +50,6 @@ struct urdf_robot {
     std::vector<urdf_joint> joints;
 };
 
-// How deep the elements of XML text nest, counted from its tags alone (comments, CDATA,
-// declarations and quoted attribute values skipped). TinyXML parses nesting by recursion,
-// so text nested deeper than max_xml_depth, far past any robot description or package
-// manifest, is refused before it is parsed.
-int xml_element_depth(const std::string& text);
-constexpr int max_xml_depth = 1000;
-
-// True if the file's root element is <robot>: how a URDF is told from a mesh file,
-// whatever its name. Reads only as far as the first element.
-bool has_robot_root(const std::string& path);
-
 // Reads and parses path. Otherwise why holds one line: cannot_open, the system's reason;
 // refused, malformed XML (with the parser's message and place), a xacro file, what
 // urdfdom finds wrong, or a number that is not finite.
