@@ -149,18 +149,23 @@ TEST(urdf_import, the_test_arm_lands_where_the_mapping_puts_it_and_moves_as_the_
         EXPECT_TRUE(has_line(result.out, line)) << "missing: " << line << "\nin:\n" << result.out;
     EXPECT_EQ(result.out.find("warning"), std::string::npos) << result.out;
 
-    // Boxes fit the tables as they are, so every corner is exactly where the mapping puts it.
+    // Boxes fit the tables as they are: each object is its boxes exactly, or where they are
+    // several, possibly their convex hull, which fits with no error either. Either way
+    // every corner is one the mapping puts somewhere, and the extremes are all there.
     const std::vector<vec3> expected[] = {placed(identity(), base_corners()),
                                           placed(upper_frame(0, test_arm_tilt_degrees), upper_corners()),
                                           placed(fore_frame(0, test_arm_tilt_degrees, 0), fore_corners())};
     ASSERT_TRUE(load(folder / "robot.dat"));
     for (int object = 0; object < 3; ++object) {
         std::vector<vec3> corners = model_corners(object);
-        EXPECT_EQ(corners.size(), expected[object].size()) << "object " << object;
-        for (const vec3& e : expected[object]) {
-            bool found = std::any_of(corners.begin(), corners.end(), [&](const vec3& c) { return length(c - e) < 1e-3; });
-            EXPECT_TRUE(found) << "object " << object << ": no corner at (" << e.x << ", " << e.y << ", " << e.z << ")";
+        for (const vec3& c : corners) {
+            bool found = std::any_of(expected[object].begin(), expected[object].end(),
+                                     [&](const vec3& e) { return length(c - e) < 1e-3; });
+            EXPECT_TRUE(found) << "object " << object << ": a corner at (" << c.x << ", " << c.y << ", " << c.z
+                               << ") where the mapping puts none";
         }
+        box_extent got = extent_of(corners), want = extent_of(expected[object]);
+        EXPECT_LT(length(got.low - want.low) + length(got.high - want.high), 1e-3) << "object " << object;
     }
     box_extent upper = extent_of(model_corners(1));  // shoulder to elbow along x
     EXPECT_NEAR(upper.low.x, 0, 1e-3);
