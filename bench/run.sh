@@ -16,7 +16,7 @@ log=$out/benchmark.log
 : >"$log"
 
 failed=()
-for bench in read_bench frame_bench startup_bench alloc_count import_fit_bench; do
+for bench in read_bench frame_bench startup_bench alloc_count import_fit_bench urdf_bench; do
   echo "running $bench ..." >&2
   flags=("$@")
   [ "$bench" = alloc_count ] && flags=()  # a count, not a timing: no Google Benchmark flags
@@ -35,13 +35,14 @@ awk -F, '
   BEGIN {
     unit["read_example"] = "us (CPU)"; unit["read_full"] = "us (CPU)"; unit["frame"] = "us"
     unit["startup"] = "ms"; unit["rss"] = "KiB"; unit["alloc"] = "count"
-    unit["import_fit"] = "ms"; unit["import_fit_rss"] = "KiB"
+    unit["import_fit"] = "ms"; unit["import_fit_rss"] = "KiB"; unit["import_urdf"] = "ms"
     printf "%-13s %-9s %12s %12s %8s %8s  %s\n", "figure", "unit", "project", "baseline", "ratio", "target", ""
   }
   NR > 1 {
-    met = ($1 == "alloc") ? ($4 <= $5) : ($4 <= $5)
-    printf "%-13s %-9s %12.1f %12.1f %8.3f %8s  %s\n", $1, unit[$1], $2, $3, $4, ($1 == "alloc" ? "0" : "<= " $5),
-           (met ? "met" : "MISSED")
+    absolute = ($1 == "import_urdf")  # its target is a time, not a ratio
+    met = absolute ? ($2 <= $5) : ($4 <= $5)
+    printf "%-13s %-9s %12.1f %12.1f %8.3f %8s  %s\n", $1, unit[$1], $2, $3, $4,
+           ($1 == "alloc" ? "0" : absolute ? "<" $5 "ms" : "<= " $5), (met ? "met" : "MISSED")
   }' "$csv"
 echo
 sed 's/^/  /' "$notes"

@@ -9,8 +9,10 @@ packages=(
   libgl-dev libglu1-mesa-dev freeglut3-dev libegl-dev  # OpenGL, GLU, GLUT, EGL headers
   libgl1-mesa-dri libegl-mesa0            # Mesa's software renderer, with or without X
   libpng-dev libassimp-dev libqhull-dev   # quorvane-model: PNG output; mesh import; convex hulls
+  liburdfdom-dev                          # quorvane-model import of URDF robots
   assimp-testmodels                       # real meshes nobody here wrote, for the corpus tests
   libgtest-dev                            # unit tests
+  dart-doc                                # the corpus tests: a real arm's URDF and STL meshes (KUKA KR5)
   xvfb xdotool x11-utils libx11-dev       # end-to-end tests: a headless X server, real input, window queries, Xlib
 )
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "picture_difference.h"
 #include "png_file.h"
 #include "viewer_test.h"
 #include "wait_until.h"
@@ -39,23 +40,6 @@ const std::vector<posed> poses{
     {"joint 1", times(4, left) + times(3, u), {0, 30, 0}},
 };
 
-
-struct difference {
-    int pixels = 0;   // pixels with any channel different
-    int largest = 0;  // the largest difference of one channel, 0..255
-};
-
-difference between(const rgb_image& a, const rgb_image& b) {
-    difference result;
-    for (std::size_t i = 0; i < a.pixels.size(); i += 3) {
-        int most = 0;
-        for (std::size_t c = 0; c < 3; ++c) most = std::max(most, std::abs(a.pixels[i + c] - b.pixels[i + c]));
-        result.pixels += most > 0 ? 1 : 0;
-        result.largest = std::max(result.largest, most);
-    }
-    return result;
-}
-
 std::string pose_argument(const arm_pose& p) {
     return std::to_string(p.base) + "," + std::to_string(p.joint1) + "," + std::to_string(p.joint2);
 }
@@ -82,7 +66,7 @@ TEST_F(viewer_test, render_draws_each_pose_exactly_as_the_window_shows_it) {
         ASSERT_EQ(rendered.width, window.width);
         ASSERT_EQ(rendered.height, window.height);
 
-        difference found = between(rendered, window);
+        picture_difference found = difference_between(rendered, window);
         if (found.pixels > 0) {  // kept in the test's working folder for a look
             write_png(window, "window-" + pose_argument(p.pose) + ".png");
             write_png(rendered, "render-" + pose_argument(p.pose) + ".png");

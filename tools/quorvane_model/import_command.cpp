@@ -1,5 +1,9 @@
 // quorvane-model import: meshes from modelling tools into a model file, each file (or
-// each named part of one) the next object: the first the base, then link 1, then link 2.
+// each named part of one) the next object: the first the base, then link 1, then link 2;
+// or a URDF robot (a file whose root element is <robot>), mapped onto the viewer's arm.
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,11 +13,14 @@
 #include "model/robot_store.h"
 #include "model_output.h"
 #include "tool_common.h"
+#include "urdf_import.h"
+#include "xml_scan.h"
 
 namespace {
 
 const char* const help =
     "usage: quorvane-model import [--fit] [--scale S] [--translate X,Y,Z] MESH... -o robot.dat\n"
+    "       quorvane-model import ROBOT.urdf [--joints A,B,C] [--collision] [--package-path DIR]... -o robot.dat\n"
     "Reads meshes (OBJ, STL, PLY, OFF, glTF, COLLADA, 3DS and the other formats Assimp reads)\n"
     "into a model file. Each MESH file, or each named part of one, becomes the next model\n"
     "object: the first the base, the second link 1, the third link 2.\n"
@@ -35,6 +42,16 @@ const char* const help =
     "Meshes are read in a separate process limited to 1 GiB of memory and 20 s, so a damaged\n"
     "file is refused with one line. The model is written through a temporary file: a failed\n"
     "import leaves nothing behind.\n"
+    "A URDF robot (a file whose root element is <robot>, whatever its name) becomes the\n"
+    "viewer's arm in one run: its first three revolute or continuous joints from the root\n"
+    "are the base, joint 1 and joint 2, the links each joint moves go into the base, link 1\n"
+    "and link 2, and the three are fitted as with --fit. It reports which robot joint each\n"
+    "of the viewer's keys turns, and which way.\n"
+    "  --joints A,B,C       the robot's joints for the base, joint 1 and joint 2, on one path\n"
+    "                       from the root in that order (needed where the robot branches)\n"
+    "  --collision          take the links' collision shapes instead of their visual ones\n"
+    "  --package-path DIR   look for package://NAME/ meshes in DIR (a package, or a folder\n"
+    "                       of packages), before the folders of ROS_PACKAGE_PATH; repeatable\n"
     "Exit status: 0 written; 1 a mesh refused or a file cannot be read or written; 2 a wrong\n"
     "command line (-o is required, and must not name an input).\n";
 
@@ -134,6 +151,8 @@ int run(int argc, char** argv) {
     mesh_source next;
     bool placed = false, fit = false;
     const char* out = nullptr;
+    urdf_options robot;
+    bool robot_options = false;
     for (int a = 1; a < argc; ++a) {
         std::string arg = argv[a];
         bool has_value = a + 1 < argc;
@@ -146,6 +165,27 @@ int run(int argc, char** argv) {
             out = argv[++a];
         } else if (arg == "--fit") {
             fit = true;
+        } else if (arg == "--joints") {
+            std::string names = has_value ? argv[++a] : "";
+            robot.joint_names.clear();
+            for (std::size_t at = 0; has_value && at <= names.size();) {
+                std::size_t comma = std::min(names.find(',', at), names.size());
+                robot.joint_names.push_back(names.substr(at, comma - at));
+                at = comma + 1;
+            }
+            if (robot.joint_names.size() != 3 ||
+                std::count(robot.joint_names.begin(), robot.joint_names.end(), std::string()) > 0)
+                return usage_error(import_command, "--joints takes three joint names, as in --joints pan,lift,elbow");
+            robot_options = true;
+        } else if (arg == "--collision") {
+            robot.collision = true;
+            robot_options = true;
+        } else if (arg == "--package-path") {
+            struct stat s {};
+            if (!has_value || ::stat(argv[++a], &s) != 0 || !S_ISDIR(s.st_mode))
+                return usage_error(import_command, "--package-path takes a folder, as in --package-path ~/ws/src");
+            robot.package_folders.push_back(argv[a]);
+            robot_options = true;
         } else if (arg == "--scale") {
             std::array<double, 1> scale{};
             if (!has_value || !parse_reals(argv[++a], scale) || scale[0] == 0)
@@ -170,6 +210,21 @@ int run(int argc, char** argv) {
     if (out == nullptr) return usage_error(import_command, "-o robot.dat is required");
     for (const mesh_source& s : sources)
         if (same_file(s.path, out)) return usage_error(import_command, std::string("-o ") + out + " is one of the meshes");
+    bool is_robot = false;
+    for (const mesh_source& s : sources)
+        if (root_element_is(s.path, "robot")) {
+            if (sources.size() > 1) return usage_error(import_command, s.path + " is a URDF robot: import it on its own");
+            if (s.scale != 1 || s.translate != std::array<double, 3>{})
+                return usage_error(import_command, "--scale and --translate do not apply to a URDF: its joints place it");
+            is_robot = true;
+        }
+    if (is_robot) {
+        robot.path = sources.front().path;
+        robot.out = out;
+        return import_urdf(robot);
+    }
+    if (robot_options)
+        return usage_error(import_command, "--joints, --collision and --package-path apply to a URDF robot only");
 
     std::vector<mesh_object> objects;
     bool cannot_open = false;
@@ -182,5 +237,8 @@ int run(int argc, char** argv) {
 }  // namespace
 
 const command import_command{"import",
-                             "quorvane-model import [--fit] [--scale S] [--translate X,Y,Z] MESH... -o robot.dat", help,
+                             "quorvane-model import [--fit] [--scale S] [--translate X,Y,Z] MESH... -o robot.dat\n"
+                             "       quorvane-model import ROBOT.urdf [--joints A,B,C] [--collision] [--package-path DIR]... "
+                             "-o robot.dat",
+                             help,
                              run};

@@ -1,0 +1,547 @@
+// quorvane-model import of URDF robots, run as a program on robots written here: the
+// test arm's objects land exactly where the mapping puts them and move in the viewer as
+// the robot's joints move them; an offset shoulder warns; package:// and file:// names
+// are found; --joints picks an arm out of a branching robot; and every refusal is one line
+// with nothing written.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "arm_geometry.h"
+#include "command_run.h"
+#include "model/face_walk.h"
+#include "model/model_reader.h"
+#include "model/robot_store.h"
+#include "robot_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string tool = QUORVANE_MODEL_TOOL;
+const double tilt = test_arm_tilt_degrees * pi / 180;
+const double scale = 40 / test_arm_upper_length;  // model units per metre
+
+// The test arm's link frames in its root frame, joint angles in degrees.
+mat4 turret_frame(double pan) { return translation({0, 0, 0.1}) * rotation(pan, {0, 0, 1}); }
+mat4 upper_frame(double pan, double lift) {
+    return turret_frame(pan) * translation({0, 0, 0.2}) * rotation(lift, {0, 1, 0});
+}
+mat4 fore_frame(double pan, double lift, double elbow) {
+    return upper_frame(pan, lift) * translation({0.3 * std::cos(tilt), 0, 0.3 * std::sin(tilt)}) *
+           rotation(elbow, {0, -1, 0});
+}
+
+// The root frame to model units: the shoulder, at 0.3 above the root, is the origin.
+vec3 to_model(vec3 p) { return scale * (p - vec3{0, 0, 0.3}); }
+
+// A box's corners in its link's frame.
+std::vector<vec3> box_corners(const mat4& placement, vec3 low, vec3 high) {
+    std::vector<vec3> corners;
+    for (int k = 0; k < 8; ++k)
+        corners.push_back(transform_point(placement, {k & 1 ? high.x : low.x, k & 2 ? high.y : low.y, k & 4 ? high.z : low.z}));
+    return corners;
+}
+
+// Each object's shapes as corners in the frame of the link that carries them.
+std::vector<vec3> base_corners() {
+    std::vector<vec3> c = box_corners(identity(), {-0.1, -0.08, 0}, {0.1, 0.08, 0.09});
+    for (const vec3& p : box_corners(identity(), {-0.05, -0.05, 0}, {0.05, 0.05, 0.2})) c.push_back(transform_point(turret_frame(0), p));
+    return c;
+}
+std::vector<vec3> upper_corners() {
+    mat4 along = translation({0.15 * std::cos(tilt), 0, 0.15 * std::sin(tilt)}) * rotation(-test_arm_tilt_degrees, {0, 1, 0});
+    return box_corners(along, {-0.15, -0.02, -0.02}, {0.15, 0.02, 0.02});
+}
+std::vector<vec3> fore_corners() {
+    std::vector<vec3> c = box_corners(identity(), {0, -0.015, -0.015}, {0.25, 0.015, 0.015});
+    for (const vec3& p : box_corners(identity(), {0.26, -0.03, -0.03}, {0.32, 0.03, 0.03})) c.push_back(p);
+    return c;
+}
+
+std::vector<vec3> placed(const mat4& frame, const std::vector<vec3>& corners) {
+    std::vector<vec3> result;
+    for (const vec3& c : corners) result.push_back(to_model(transform_point(frame, c)));
+    return result;
+}
+
+// The corners of a loaded model's object, each once.
+std::vector<vec3> model_corners(int object) {
+    std::set<const vertex*> seen;
+    std::vector<vec3> result;
+    for (const face* f = objects[static_cast<std::size_t>(object)]; f != nullptr; f = f->next) {
+        edge_buffer walked;
+        int n = 0;
+        walk_face(f, n, walked);
+        for (int k = 0; k < n; ++k) {
+            const vertex* v = corner_of(walked[static_cast<std::size_t>(k)], f);
+            if (seen.insert(v).second) result.push_back({v->xyz[0], v->xyz[1], v->xyz[2]});
+        }
+    }
+    return result;
+}
+
+struct box_extent {
+    vec3 low{1e30, 1e30, 1e30}, high{-1e30, -1e30, -1e30};
+};
+box_extent extent_of(const std::vector<vec3>& points) {
+    box_extent b;
+    for (const vec3& p : points) {
+        b.low = {std::min(b.low.x, p.x), std::min(b.low.y, p.y), std::min(b.low.z, p.z)};
+        b.high = {std::max(b.high.x, p.x), std::max(b.high.y, p.y), std::max(b.high.z, p.z)};
+    }
+    return b;
+}
+
+bool load(const fs::path& model) {
+    load_error error;
+    bool loaded = load_model(model.c_str(), error);
+    EXPECT_TRUE(loaded) << error.line << ": " << error.text.data();
+    return loaded;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+bool has_line(const std::string& out, const std::string& line) {
+    std::vector<std::string> lines = lines_of(out);
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+fs::path arm_folder(const test_arm& arm = {}) {
+    fs::path folder = fresh_folder();
+    write_test_arm(folder, arm);
+    return folder;
+}
+
+const std::string import_arm = tool + " import arm.urdf -o robot.dat";
+
+}  // namespace
+
+TEST(urdf_import, the_test_arm_lands_where_the_mapping_puts_it_and_moves_as_the_robot) {
+    fs::path folder = arm_folder();
+    run_result result = run(folder, import_arm);
+    ASSERT_EQ(result.status, 0) << result.out;
+    EXPECT_EQ(run(folder, tool + " check --strict").status, 0) << run(folder, tool + " check").out;
+
+    // The base turns about z as pan does; lift turns about +y, the viewer's joint 1 about -y;
+    // elbow turns about -y as the viewer's joint 2 does. The upper arm is tilted 30 degrees
+    // up at 0, so the arm is shown with lift at 30.
+    for (const char* line : {
+             "viewer base = pan (same direction: r and the middle button turn it the positive way, l the negative)",
+             "viewer joint 1 = 30 deg - lift (opposite direction: u turns it the negative way, d the positive)",
+             "viewer joint 2 = elbow (same direction: the left button turns it the positive way, the right the negative)",
+             "at the viewer's 0,0,0 the robot is shown with lift at 30 deg (0.523599 rad) and every other joint at 0",
+             "object 0 (base) holds the links base, turret",
+             "object 1 (link 1) holds the links upper",
+             "object 2 (link 2) holds the links fore",
+         })
+        EXPECT_TRUE(has_line(result.out, line)) << "missing: " << line << "\nin:\n" << result.out;
+    EXPECT_EQ(result.out.find("warning"), std::string::npos) << result.out;
+
+    // Boxes fit the tables as they are: each object is its boxes exactly, or where they are
+    // several, possibly their convex hull, which fits with no error either. Either way
+    // every corner is one the mapping puts somewhere, and the extremes are all there.
+    const std::vector<vec3> expected[] = {placed(identity(), base_corners()),
+                                          placed(upper_frame(0, test_arm_tilt_degrees), upper_corners()),
+                                          placed(fore_frame(0, test_arm_tilt_degrees, 0), fore_corners())};
+    ASSERT_TRUE(load(folder / "robot.dat"));
+    for (int object = 0; object < 3; ++object) {
+        std::vector<vec3> corners = model_corners(object);
+        for (const vec3& c : corners) {
+            bool found = std::any_of(expected[object].begin(), expected[object].end(),
+                                     [&](const vec3& e) { return length(c - e) < 1e-3; });
+            EXPECT_TRUE(found) << "object " << object << ": a corner at (" << c.x << ", " << c.y << ", " << c.z
+                               << ") where the mapping puts none";
+        }
+        box_extent got = extent_of(corners), want = extent_of(expected[object]);
+        EXPECT_LT(length(got.low - want.low) + length(got.high - want.high), 1e-3) << "object " << object;
+    }
+    box_extent upper = extent_of(model_corners(1));  // shoulder to elbow along x
+    EXPECT_NEAR(upper.low.x, 0, 1e-3);
+    EXPECT_NEAR(upper.high.x, 40, 1e-3);
+    EXPECT_NEAR(upper.high.z, 0.02 * scale, 1e-3);
+
+    // Posed by the correspondence, the viewer's links go where the robot's joints take them.
+    const arm_pose poses[] = {{40, 0, 0}, {0, 20, 0}, {0, 0, -30}, {-70, -40, 110}};
+    for (const arm_pose& pose : poses) {
+        double pan = pose.base, lift = test_arm_tilt_degrees - pose.joint1, elbow = pose.joint2;
+        std::vector<vec3> shown1 = placed(upper_frame(0, test_arm_tilt_degrees), upper_corners());
+        std::vector<vec3> moved1 = placed(upper_frame(pan, lift), upper_corners());
+        std::vector<vec3> shown2 = placed(fore_frame(0, test_arm_tilt_degrees, 0), fore_corners());
+        std::vector<vec3> moved2 = placed(fore_frame(pan, lift, elbow), fore_corners());
+        for (std::size_t k = 0; k < shown1.size(); ++k)
+            EXPECT_LT(length(transform_point(object_transform(pose, 1), shown1[k]) - moved1[k]), 1e-6) << "link 1 at " << pose;
+        for (std::size_t k = 0; k < shown2.size(); ++k)
+            EXPECT_LT(length(transform_point(object_transform(pose, 2), shown2[k]) - moved2[k]), 1e-6) << "link 2 at " << pose;
+    }
+}
+
+TEST(urdf_import, a_shoulder_off_the_base_axis_warns_and_so_do_limits_that_exclude_the_shown_pose) {
+    const std::string miss_warning =
+        "warning: the shoulder axis (lift) misses the base axis (pan) by 0.05 in the URDF's units, 6.667 in model "
+        "units: the viewer turns the base about a vertical axis through the shoulder, that far from the robot's own";
+    struct {
+        const char* name;
+        test_arm arm;
+        std::vector<std::string> warnings;  // every warning line, in order
+        double base_centre_x;               // of object 0's box: where the base axis is shown
+    } const cases[] = {
+        {"offset forward", [] { test_arm a; a.shoulder_origin = "0.05 0 0.2"; return a; }(), {miss_warning}, -6.6667},
+        {"offset along the shoulder axis, which still meets the base axis",
+         [] { test_arm a; a.shoulder_origin = "0 0.05 0.2"; return a; }(), {}, 0},
+        {"offset under 1% of the upper arm", [] { test_arm a; a.shoulder_origin = "0.0025 0 0.2"; return a; }(), {}, -0.3333},
+        {"limits without the shown pose",
+         [] {
+             test_arm a;
+             a.pan_limits = "lower=\"0.1\" upper=\"1\"";
+             a.lift_limits = "lower=\"0.6\" upper=\"1.5\"";
+             return a;
+         }(),
+         {"warning: joint pan's limits, 0.1 to 1, exclude its 0 in the shown pose: the viewer shows the robot where it "
+          "cannot go",
+          "warning: joint lift's limits, 0.6 to 1.5, exclude its 0.5236 in the shown pose: the viewer shows the robot "
+          "where it cannot go"},
+         0},
+    };
+    for (const auto& c : cases) {
+        fs::path folder = arm_folder(c.arm);
+        run_result result = run(folder, import_arm);
+        ASSERT_EQ(result.status, 0) << c.name << "\n" << result.out;
+        std::vector<std::string> warnings;
+        for (const std::string& line : lines_of(result.out))
+            if (line.rfind("warning: ", 0) == 0) warnings.push_back(line);
+        EXPECT_EQ(warnings, c.warnings) << c.name;
+        ASSERT_TRUE(load(folder / "robot.dat"));
+        box_extent base = extent_of(model_corners(0));
+        EXPECT_NEAR((base.low.x + base.high.x) / 2, c.base_centre_x, 1e-3) << c.name;
+    }
+}
+
+TEST(urdf_import, mesh_names_are_found_beside_the_urdf_by_file_address_and_in_packages) {
+    // A workspace: the forearm mesh in package arm_description (folder and package.xml
+    // alike), in package arm_parts (a folder of another name), in a folder without
+    // package.xml, and a decoy of the same file in a package that is not asked for. Each
+    // copy is a different length, so the model says which was read.
+    fs::path folder = fresh_folder();
+    auto add = [&](const fs::path& package_folder, const char* package_xml_name, double length) {
+        fs::create_directories(folder / package_folder / "meshes");
+        if (package_xml_name != nullptr)
+            write_text(folder / package_folder / "package.xml",
+                       std::string("<?xml version=\"1.0\"?>\n<package format=\"2\">\n  <name> ") + package_xml_name +
+                           " </name>\n  <version>1.0.0</version>\n</package>\n");
+        write_binary_stl(folder / package_folder / "meshes" / "fore.stl", box_mesh({0, -15, -15}, {length, 15, 15}));
+    };
+    add("ws/src/arm_description", "arm_description", 100);
+    add("ws/src/parts_folder", "arm_parts", 120);
+    add("ws/src/deeper/plain", nullptr, 140);
+    add("ws/src/decoy", "other", 160);
+    add("elsewhere/arm_description", "arm_description", 180);
+    add("urdf_folder", nullptr, 200);
+    add("local", nullptr, 220);
+
+    struct {
+        std::string mesh;         // as the URDF names it
+        std::string options;      // with the environment before the command
+        double forearm_length;    // in mm: which copy was read
+    } const cases[] = {
+        {"meshes/fore.stl", "", 200},
+        {"../local/meshes/fore.stl", "", 220},
+        {"file://" + (folder / "local/meshes/fore.stl").string(), "", 220},
+        {"package://arm_description/meshes/fore.stl", "--package-path ../ws", 100},
+        {"package://arm_description/meshes/fore.stl", "--package-path ../ws/src/arm_description", 100},
+        {"package://arm_parts/meshes/fore.stl", "--package-path ../ws", 120},
+        {"package://plain/meshes/fore.stl", "--package-path ../ws", 140},
+        {"package://arm_description/meshes/fore.stl", "ROS_PACKAGE_PATH=/nowhere:../elsewhere:../ws", 180},
+        {"package://arm_description/meshes/fore.stl", "--package-path ../ws ROS_PACKAGE_PATH=../elsewhere", 100},
+    };
+    for (const auto& c : cases) {
+        test_arm arm;
+        arm.forearm_mesh = c.mesh;
+        write_text(folder / "urdf_folder" / "arm.urdf", urdf_text(arm));
+        std::string options = c.options, environment;
+        if (std::size_t ros = options.find("ROS_PACKAGE_PATH="); ros != std::string::npos) {
+            environment = "env " + options.substr(ros) + " ";
+            options = options.substr(0, ros);
+        }
+        fs::remove(folder / "urdf_folder" / "robot.dat");
+        run_result result = run(folder / "urdf_folder", environment + tool + " import arm.urdf " + options + " -o robot.dat");
+        ASSERT_EQ(result.status, 0) << c.mesh << " " << c.options << "\n" << result.out;
+        ASSERT_TRUE(load(folder / "urdf_folder" / "robot.dat"));
+        // The hand box starts 0.26 along the forearm, so the forearm reaches farthest only
+        // when it is longer: measure it along the forearm's own x.
+        std::vector<vec3> corners = model_corners(2);
+        vec3 along = to_model(transform_point(fore_frame(0, test_arm_tilt_degrees, 0), {1, 0, 0})) -
+                     to_model(transform_point(fore_frame(0, test_arm_tilt_degrees, 0), {0, 0, 0}));
+        vec3 elbow = to_model(transform_point(fore_frame(0, test_arm_tilt_degrees, 0), {0, 0, 0}));
+        double reach = 0;
+        for (const vec3& corner : corners) reach = std::max(reach, dot(corner - elbow, (1 / length(along)) * along));
+        EXPECT_NEAR(reach / scale, std::max(c.forearm_length / 1000, 0.32), 1e-4) << c.mesh << " " << c.options;
+    }
+}
+
+TEST(urdf_import, joints_names_the_arm_of_a_branching_robot) {
+    // Two arms on a torso: a branch before the third joint. A fixed camera on the torso is
+    // no branch, and a gripper's two fingers after the elbow are past the third joint.
+    auto arm_of = [](const std::string& side, double y) {
+        std::ostringstream u;
+        u << "<joint name=\"" << side << "_pan\" type=\"continuous\"><parent link=\"torso\"/><child link=\"" << side
+          << "_turret\"/><origin xyz=\"0 " << y << " 0.5\"/><axis xyz=\"0 0 1\"/></joint>\n"
+          << "<link name=\"" << side << "_turret\"><visual><geometry><box size=\"0.1 0.1 0.1\"/></geometry></visual></link>\n"
+          << "<joint name=\"" << side << "_lift\" type=\"continuous\"><parent link=\"" << side << "_turret\"/><child link=\""
+          << side << "_upper\"/><origin xyz=\"0 0 0.1\"/><axis xyz=\"0 1 0\"/></joint>\n"
+          << "<link name=\"" << side << "_upper\"><visual><origin xyz=\"0.1 0 0\"/><geometry><box size=\"0.2 0.05 0.05\"/>"
+          << "</geometry></visual></link>\n"
+          << "<joint name=\"" << side << "_elbow\" type=\"continuous\"><parent link=\"" << side << "_upper\"/><child link=\""
+          << side << "_fore\"/><origin xyz=\"0.2 0 0\"/><axis xyz=\"0 1 0\"/></joint>\n"
+          << "<link name=\"" << side << "_fore\"><visual><origin xyz=\"0.1 0 0\"/><geometry><box size=\"0.2 0.04 0.04\"/>"
+          << "</geometry></visual></link>\n";
+        return u.str();
+    };
+    const std::string torso =
+        "<link name=\"torso\"><visual><origin xyz=\"0 0 0.25\"/><geometry><box size=\"0.2 0.4 0.5\"/></geometry></visual></link>\n"
+        "<joint name=\"camera_mount\" type=\"fixed\"><parent link=\"torso\"/><child link=\"camera\"/>"
+        "<origin xyz=\"0.1 0 0.5\"/></joint>\n"
+        "<link name=\"camera\"><visual><geometry><box size=\"0.05 0.05 0.05\"/></geometry></visual></link>\n";
+    const std::string fingers =
+        "<joint name=\"finger_a\" type=\"revolute\"><parent link=\"right_fore\"/><child link=\"finger_a\"/>"
+        "<origin xyz=\"0.2 0.02 0\"/><axis xyz=\"0 0 1\"/><limit lower=\"-1\" upper=\"1\" effort=\"1\" velocity=\"1\"/></joint>\n"
+        "<link name=\"finger_a\"/>\n"
+        "<joint name=\"finger_b\" type=\"revolute\"><parent link=\"right_fore\"/><child link=\"finger_b\"/>"
+        "<origin xyz=\"0.2 -0.02 0\"/><axis xyz=\"0 0 1\"/><limit lower=\"-1\" upper=\"1\" effort=\"1\" velocity=\"1\"/></joint>\n"
+        "<link name=\"finger_b\"/>\n";
+    const std::string two_arms = "<robot name=\"two_arms\">\n" + torso + arm_of("left", 0.3) + arm_of("right", -0.3) + fingers + "</robot>\n";
+    const std::string one_arm = "<robot name=\"one_arm\">\n" + torso + arm_of("right", -0.3) + fingers + "</robot>\n";
+
+    struct {
+        const char* name;
+        const std::string& robot;
+        std::string joints;  // the --joints option, if any
+        int status;
+        std::vector<std::string> lines;  // the whole output if refused, else lines it must hold
+    } const cases[] = {
+        {"one arm, a fixed branch and fingers", one_arm, "", 0,
+         {"robot.urdf: robot one_arm; the viewer's base, joint 1 and joint 2 are its joints right_pan, right_lift and right_elbow",
+          "object 0 (base) holds the links torso, camera, right_turret",
+          "object 2 (link 2) holds the links right_fore, finger_a (no visual shapes), finger_b (no visual shapes)"}},
+        {"two arms", two_arms, "", 1,
+         {"robot.urdf: error: the robot branches at link torso (joints left_pan and right_pan lead on) before its third "
+          "turning joint: name the base, shoulder and elbow joints with --joints A,B,C"}},
+        {"two arms, the right named", two_arms, "right_pan,right_lift,right_elbow", 0,
+         {"object 0 (base) holds the links torso, camera, left_turret, left_upper, left_fore, right_turret",
+          "object 1 (link 1) holds the links right_upper"}},
+        {"a joint past the elbow", two_arms, "left_pan,left_lift,finger_a", 1,
+         {"robot.urdf: error: --joints: joint finger_a is not below joint left_lift: the base, joint 1 and joint 2 must "
+          "lie on one path from the root, in that order"}},
+        {"out of order", two_arms, "right_lift,right_pan,right_elbow", 1,
+         {"robot.urdf: error: --joints: joint right_pan is not below joint right_lift: the base, joint 1 and joint 2 must "
+          "lie on one path from the root, in that order"}},
+        {"a fixed joint", two_arms, "camera_mount,right_lift,right_elbow", 1,
+         {"robot.urdf: error: --joints: joint camera_mount, for the base, is not revolute or continuous: the viewer's "
+          "joints turn"}},
+        {"no such joint", two_arms, "right_pan,right_lift,wrist", 1,
+         {"robot.urdf: error: --joints: the robot has no joint named wrist"}},
+        {"two names", two_arms, "right_pan,right_lift", 2, {}},
+    };
+    for (const auto& c : cases) {
+        fs::path folder = fresh_folder();
+        write_text(folder / "robot.urdf", c.robot);
+        run_result result =
+            run(folder, tool + " import robot.urdf " + (c.joints.empty() ? "" : "--joints " + c.joints) + " -o robot.dat");
+        EXPECT_EQ(result.status, c.status) << c.name << "\n" << result.out;
+        EXPECT_EQ(fs::exists(folder / "robot.dat"), c.status == 0) << c.name;
+        if (c.status == 0) {
+            for (const std::string& line : c.lines) EXPECT_TRUE(has_line(result.out, line)) << c.name << ": missing " << line << "\n" << result.out;
+        } else {
+            EXPECT_EQ(lines_of(result.out), c.lines) << c.name;
+        }
+    }
+}
+
+TEST(urdf_import, each_refusal_is_one_line_and_writes_nothing) {
+    auto arm = [](auto change) {
+        test_arm a;
+        change(a);
+        return urdf_text(a);
+    };
+    const std::string prefix = "arm.urdf: error: ";
+    struct {
+        const char* name;
+        std::string urdf;  // the arm as changed
+        std::string line;  // the one line, or its start when it ends in a library's own words
+        bool whole;
+        std::string options = "";
+    } const cases[] = {
+        {"two turning joints", arm([](test_arm& a) { a.elbow_type = "fixed"; }),
+         prefix + "the robot has 2 revolute or continuous joints on its chain from the root (pan, lift); the viewer's "
+                  "arm needs three: a base, a shoulder and an elbow",
+         true},
+        {"the shoulder 1.72 degrees from square", arm([](test_arm& a) { a.shoulder_axis = "0 1 0.03"; }),
+         prefix + "the shoulder axis (lift) is 1.72 degrees from a right angle to the base axis (pan); the viewer's "
+                  "joints need it within 1 degree",
+         true},
+        {"the elbow 1.72 degrees from parallel", arm([](test_arm& a) { a.elbow_axis = "0.03 -1 0"; }),
+         prefix + "the elbow axis (elbow) is 1.72 degrees from parallel to the shoulder axis (lift); the viewer's "
+                  "joints need it within 1 degree",
+         true},
+        {"the elbow on the shoulder axis", arm([](test_arm& a) { a.elbow_origin = "0 0.1 0"; }),
+         prefix + "the elbow axis (elbow) lies on the shoulder axis (lift): there is no distance between them for the "
+                  "upper arm",
+         true},
+        {"a missing mesh", arm([](test_arm& a) { a.forearm_mesh = "meshes/gone.stl"; }),
+         prefix + "link fore: cannot open mesh meshes/gone.stl (./meshes/gone.stl): No such file or directory", true},
+        {"a mesh that is no mesh", arm([](test_arm& a) { a.forearm_mesh = "arm.urdf"; }),
+         prefix + "link fore: mesh arm.urdf (./arm.urdf): ", false},
+        {"a mesh scaled flat", arm([](test_arm& a) { a.forearm_scale = "0.001 0 0.001"; }),
+         prefix + "link fore: mesh meshes/fore.stl has a scale of 0, which flattens it", true},
+        {"a package nobody has", arm([](test_arm& a) { a.forearm_mesh = "package://nobody/fore.stl"; }),
+         prefix + "link fore: mesh package://nobody/fore.stl: no package nobody is known: give the folder that holds it "
+                  "with --package-path DIR, or set ROS_PACKAGE_PATH",
+         true},
+        {"a web address", arm([](test_arm& a) { a.forearm_mesh = "http://example.com/fore.stl"; }),
+         prefix + "link fore: mesh http://example.com/fore.stl: a http:// address names no file here: use a file name, "
+                  "file:// or package://",
+         true},
+        {"no collision shapes for the base", urdf_text({}),
+         prefix + "object 0 (base) would be empty: none of its links (base, turret) has collision shapes; without "
+                  "--collision the visual shapes are taken",
+         true, "--collision"},
+        {"a xacro file",
+         "<?xml version=\"1.0\"?>\n<robot name=\"arm\" xmlns:xacro=\"http://www.ros.org/wiki/xacro\">\n"
+         "  <xacro:property name=\"length\" value=\"0.3\"/>\n  <link name=\"base\"/>\n</robot>\n",
+         prefix + "this is a xacro file: run xacro first (xacro FILE > robot.urdf), and import its output", true},
+        {"malformed XML", "<robot name=\"arm\">\n  <link name=\"base\">\n</robot>\n",
+         prefix + "malformed XML at line 3, column 1: ", false},
+        {"a joint to a link that is not there",
+         arm([](test_arm& a) {
+             a.extra = "<joint name=\"tool\" type=\"fixed\"><parent link=\"fore\"/><child link=\"flange\"/></joint>\n";
+         }),
+         prefix + "Failed to build tree: child link [flange] of joint [tool] not found", true},
+        {"a chain of 100,000 fixed joints",
+         [] {
+             std::string u = "<robot name=\"chain\">\n";
+             for (int k = 0; k < 100000; ++k) u += "<link name=\"l" + std::to_string(k) + "\"/>\n";
+             for (int k = 0; k + 1 < 100000; ++k)
+                 u += "<joint name=\"j" + std::to_string(k) + "\" type=\"fixed\"><parent link=\"l" + std::to_string(k) +
+                      "\"/><child link=\"l" + std::to_string(k + 1) + "\"/></joint>\n";
+             return u + "</robot>\n";
+         }(),
+         prefix + "the robot has 0 revolute or continuous joints on its chain from the root; the viewer's arm needs "
+                  "three: a base, a shoulder and an elbow",
+         true},
+        {"elements nested 100,000 deep",
+         [] {
+             std::string open, close;
+             for (int k = 0; k < 100000; ++k) {
+                 open += "<a>";
+                 close += "</a>";
+             }
+             return "<robot name=\"deep\">" + open + close + "</robot>\n";
+         }(),
+         prefix + "its elements nest more than 1000 deep, far past any robot description", true},
+        {"a shape urdfdom would leave out",
+         arm([](test_arm& a) { a.upper_collision = "<collision><geometry><box size=\"0.3 0.04\"/></geometry></collision>\n"; }),
+         prefix + "Parser found 2 elements but 3 expected while parsing vector [0.3 0.04]", true},
+    };
+    for (const auto& c : cases) {
+        fs::path folder = fresh_folder();
+        write_test_arm(folder);
+        write_text(folder / "arm.urdf", c.urdf);
+        run_result result = run(folder, tool + " import arm.urdf " + c.options + " -o robot.dat");
+        EXPECT_EQ(result.status, 1) << c.name;
+        std::vector<std::string> lines = lines_of(result.out);
+        ASSERT_EQ(lines.size(), 1U) << c.name << ":\n" << result.out;
+        if (c.whole)
+            EXPECT_EQ(lines[0], c.line) << c.name;
+        else
+            EXPECT_EQ(lines[0].substr(0, c.line.size()), c.line) << c.name;
+        EXPECT_FALSE(fs::exists(folder / "robot.dat")) << c.name;
+    }
+}
+
+TEST(urdf_import, axes_within_a_degree_are_taken) {
+    // 0.57 degrees off on the shoulder and on the elbow: near enough for the viewer.
+    test_arm arm;
+    arm.shoulder_axis = "0 1 0.01";
+    arm.elbow_axis = "0.01 -1 0";
+    fs::path folder = arm_folder(arm);
+    run_result result = run(folder, import_arm);
+    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_EQ(run(folder, tool + " check --strict").status, 0);
+}
+
+TEST(urdf_import, command_lines_that_cannot_mean_a_robot_are_wrong) {
+    fs::path folder = arm_folder();
+    write_binary_stl(folder / "box.stl", box_mesh({0, 0, 0}, {1, 1, 1}));
+    struct {
+        const char* command;
+        const char* target;  // a file that must be left as it was, if any
+    } const cases[] = {
+        {"import arm.urdf -o meshes/fore.stl", "meshes/fore.stl"},
+        {"import arm.urdf -o arm.urdf", "arm.urdf"},
+        {"import --scale 2 arm.urdf -o robot.dat", nullptr},
+        {"import arm.urdf box.stl -o robot.dat", nullptr},
+        {"import --joints pan,lift box.stl -o robot.dat", nullptr},
+        {"import --collision box.stl -o robot.dat", nullptr},
+        {"import arm.urdf --package-path no_such_folder -o robot.dat", nullptr},
+    };
+    for (const auto& c : cases) {
+        std::uintmax_t size = c.target != nullptr ? fs::file_size(folder / c.target) : 0;
+        EXPECT_EQ(run(folder, tool + " " + c.command).status, 2) << c.command;
+        EXPECT_FALSE(fs::exists(folder / "robot.dat")) << c.command;
+        if (c.target != nullptr) {
+            EXPECT_EQ(fs::file_size(folder / c.target), size) << c.command;
+        }
+    }
+}
+
+TEST(urdf_import, collision_shapes_and_primitives_are_fitted_where_they_are) {
+    // With --collision: a sphere on the turret, a cylinder along the upper arm and one along
+    // the forearm, tilted 30 degrees down in the shown pose.
+    test_arm arm;
+    arm.turret_collision = "<collision><origin xyz=\"0 0 0.1\"/><geometry><sphere radius=\"0.05\"/></geometry></collision>\n";
+    arm.upper_collision =
+        "<collision><origin xyz=\"0.129903810567666 0 0.075\" rpy=\"0 1.0471975511966 0\"/>"
+        "<geometry><cylinder radius=\"0.02\" length=\"0.3\"/></geometry></collision>\n";
+    arm.forearm_collision =
+        "<collision><origin xyz=\"0.15 0 0\" rpy=\"0 1.5707963267949 0\"/>"
+        "<geometry><cylinder radius=\"0.03\" length=\"0.3\"/></geometry></collision>\n";
+    fs::path folder = arm_folder(arm);
+    run_result result = run(folder, tool + " import arm.urdf --collision -o robot.dat");
+    ASSERT_EQ(result.status, 0) << result.out;
+    EXPECT_EQ(run(folder, tool + " check --strict").status, 0);
+    for (const char* piece : {"object 0 (base): ", "fitted to 1280 triangles", "object 1 (link 1): ", "fitted to 256 triangles"})
+        EXPECT_NE(result.out.find(piece), std::string::npos) << "missing: " << piece << "\nin:\n" << result.out;
+
+    // The forearm's cylinder: its ends' centres, and its radius across each axis.
+    vec3 end0 = to_model(transform_point(fore_frame(0, test_arm_tilt_degrees, 0), {0, 0, 0}));
+    vec3 end1 = to_model(transform_point(fore_frame(0, test_arm_tilt_degrees, 0), {0.3, 0, 0}));
+    vec3 axis = normalized(end1 - end0);
+    double r = 0.03 * scale;
+    vec3 across{r * std::sqrt(1 - axis.x * axis.x), r * std::sqrt(1 - axis.y * axis.y), r * std::sqrt(1 - axis.z * axis.z)};
+    const box_extent expected[] = {
+        {{-0.05 * scale, -0.05 * scale, -0.15 * scale}, {0.05 * scale, 0.05 * scale, -0.05 * scale}},
+        {{0, -0.02 * scale, -0.02 * scale}, {40, 0.02 * scale, 0.02 * scale}},
+        {{std::min(end0.x, end1.x) - across.x, -across.y, std::min(end0.z, end1.z) - across.z},
+         {std::max(end0.x, end1.x) + across.x, across.y, std::max(end0.z, end1.z) + across.z}},
+    };
+    ASSERT_TRUE(load(folder / "robot.dat"));
+    for (int object = 0; object < 3; ++object) {
+        box_extent got = extent_of(model_corners(object));
+        const box_extent& e = expected[object];
+        double tolerance = 0.03 * length(e.high - e.low);  // the fit's error is a few percent of the diagonal
+        for (double d : {got.low.x - e.low.x, got.low.y - e.low.y, got.low.z - e.low.z, got.high.x - e.high.x,
+                         got.high.y - e.high.y, got.high.z - e.high.z})
+            EXPECT_LT(std::fabs(d), tolerance) << "object " << object;
+    }
+}

@@ -1,0 +1,29 @@
+// Where the mesh files a URDF names are: a plain name is relative to the URDF's folder,
+// file:// names an absolute (or, without a leading slash, relative) path, and
+// package://NAME/REST is REST inside package NAME, looked for in the --package-path
+// folders and then in those of ROS_PACKAGE_PATH.
+//
+// In each such folder, the folder itself and then the folders below it, nearest first
+// and by name, are searched. A folder holding a package.xml is the package that file
+// names, and is not searched further; any other folder is the package of its own name.
+// Hidden folders are skipped.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+class mesh_files {
+public:
+    // package_folders: the --package-path folders, in order; ROS_PACKAGE_PATH follows them.
+    mesh_files(const std::string& urdf_path, std::vector<std::string> package_folders);
+
+    // The path of the file name, as the URDF writes it. False, with why, for a package
+    // that is not found or a kind of address that names no local file.
+    bool resolve(const std::string& name, std::string& path, std::string& why);
+
+private:
+    std::string urdf_folder_;
+    std::vector<std::string> roots_;
+    std::map<std::string, std::string> packages_;  // found so far, by name
+};

@@ -1,0 +1,20 @@
+// quorvane-model import ROBOT.urdf: a URDF robot into a three-object model in one run.
+// The robot is read, its arm mapped onto the viewer's (arm_mapping.h), every link's
+// shapes placed in the shown pose and gathered into the base, link 1 and link 2, and
+// the three fitted to the tables together.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct urdf_options {
+    std::string path;                          // the URDF
+    std::vector<std::string> joint_names;      // --joints: none, or the base, joint 1 and joint 2
+    bool collision = false;                    // take the collision shapes, not the visual ones
+    std::vector<std::string> package_folders;  // --package-path, in order
+    std::string out;                           // -o
+};
+
+// Returns the exit status: 0 written; 1 refused, with one line saying why, or not written;
+// 2 the output is one of the meshes the robot names.
+int import_urdf(const urdf_options& options);

@@ -1,0 +1,100 @@
+// What can be told of XML text without parsing it: the name of a file's root element,
+// and how deep the elements of a text nest.
+#include "xml_scan.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+
+namespace {
+
+// How far into a file its first element is looked for.
+constexpr std::size_t max_prolog_bytes = std::size_t{1} << 20;
+
+// Skips the XML declaration, processing instructions, comments, a DOCTYPE and white
+// space from at; false if text ends first.
+bool skip_prolog(const std::string& text, std::size_t& at) {
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0 && at == 0) at = 3;  // a UTF-8 byte order mark
+    for (;;) {
+        while (at < text.size() && std::strchr(" \t\r\n", text[at]) != nullptr) ++at;
+        std::size_t end = std::string::npos;
+        if (text.compare(at, 2, "<?") == 0) {
+            end = text.find("?>", at);
+            if (end != std::string::npos) end += 2;
+        } else if (text.compare(at, 4, "<!--") == 0) {
+            end = text.find("-->", at);
+            if (end != std::string::npos) end += 3;
+        } else if (text.compare(at, 9, "<!DOCTYPE") == 0) {
+            std::size_t subset = text.find_first_of("[>", at);
+            if (subset != std::string::npos && text[subset] == '[') subset = text.find(']', subset);
+            end = subset == std::string::npos ? subset : text.find('>', subset);
+            if (end != std::string::npos) end += 1;
+        } else {
+            return at < text.size();
+        }
+        if (end == std::string::npos) return false;
+        at = end;
+    }
+}
+
+}  // namespace
+
+int xml_element_depth(const std::string& text) {
+    int depth = 0, deepest = 0;
+    auto skip_past = [&](std::size_t from, const char* end) {
+        std::size_t at = text.find(end, from);
+        return at == std::string::npos ? text.size() : at + std::strlen(end);
+    };
+    for (std::size_t at = text.find('<'); at < text.size(); at = text.find('<', at)) {
+        if (text.compare(at, 4, "<!--") == 0) {
+            at = skip_past(at + 4, "-->");
+        } else if (text.compare(at, 9, "<![CDATA[") == 0) {
+            at = skip_past(at + 9, "]]>");
+        } else if (text.compare(at, 2, "<?") == 0 || text.compare(at, 2, "<!") == 0) {
+            at = skip_past(at + 2, ">");
+        } else {
+            bool closing = text.compare(at, 2, "</") == 0, empty = false;
+            char quote = 0;
+            for (++at; at < text.size(); ++at) {
+                char c = text[at];
+                if (quote != 0) {
+                    quote = c == quote ? 0 : quote;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '>') {
+                    empty = text[at - 1] == '/';
+                    break;
+                }
+            }
+            if (closing)
+                --depth;
+            else if (!empty)
+                deepest = std::max(deepest, ++depth);
+        }
+    }
+    return deepest;
+}
+
+bool root_element_is(const std::string& path, const std::string& name) {
+    struct stat s {};
+    if (::stat(path.c_str(), &s) != 0 || !S_ISREG(s.st_mode)) return false;  // a pipe is never waited on here
+    std::ifstream in(path, std::ios::binary);
+    std::string text;
+    char buffer[4096];
+    std::size_t at = 0;
+    while (in && text.size() < max_prolog_bytes) {
+        in.read(buffer, sizeof buffer);
+        text.append(buffer, static_cast<std::size_t>(in.gcount()));
+        at = 0;
+        // Decide once the first element's name is complete, or the text has ended.
+        if (skip_prolog(text, at) && (text.size() - at > name.size() + 1 || !in)) break;
+    }
+    at = 0;
+    std::string start = "<" + name;
+    if (!skip_prolog(text, at) || text.compare(at, start.size(), start) != 0) return false;
+    at += start.size();
+    return at < text.size() && std::strchr(" \t\r\n>/", text[at]) != nullptr;
+}
+

@@ -1,0 +1,17 @@
+// What can be told of XML text without parsing it: the name of a file's root element
+// (how a URDF is told from a mesh file, whatever its name), and how deep the elements of
+// a text nest. TinyXML parses nesting by recursion, so text nested deeper than
+// max_xml_depth, far past any robot description or package manifest, is refused before
+// it is parsed.
+#pragma once
+
+#include <string>
+
+// True if path is a regular file whose root element is <name>. Reads only as far as the
+// first element.
+bool root_element_is(const std::string& path, const std::string& name);
+
+// How deep the elements nest, counted from the tags alone (comments, CDATA, declarations
+// and quoted attribute values skipped).
+int xml_element_depth(const std::string& text);
+constexpr int max_xml_depth = 1000;
