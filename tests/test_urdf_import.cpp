@@ -45,7 +45,7 @@ vec3 to_model(vec3 p) { return scale * (p - vec3{0, 0, 0.3}); }
 std::vector<vec3> box_corners(const mat4& placement, vec3 low, vec3 high) {
     std::vector<vec3> corners;
     for (int k = 0; k < 8; ++k)
-        corners.push_back(transform_point(placement, {k & 1 ? high.x : low.x, k & 2 ? high.y : low.y, k & 4 ? high.z : low.z}));
+        corners.push_back(transform_point(placement, {k & 1 ? high[0] : low[0], k & 2 ? high[1] : low[1], k & 4 ? high[2] : low[2]}));
     return corners;
 }
 
@@ -93,8 +93,8 @@ struct box_extent {
 box_extent extent_of(const std::vector<vec3>& points) {
     box_extent b;
     for (const vec3& p : points) {
-        b.low = {std::min(b.low.x, p.x), std::min(b.low.y, p.y), std::min(b.low.z, p.z)};
-        b.high = {std::max(b.high.x, p.x), std::max(b.high.y, p.y), std::max(b.high.z, p.z)};
+        b.low = {std::min(b.low[0], p[0]), std::min(b.low[1], p[1]), std::min(b.low[2], p[2])};
+        b.high = {std::max(b.high[0], p[0]), std::max(b.high[1], p[1]), std::max(b.high[2], p[2])};
     }
     return b;
 }
@@ -161,16 +161,16 @@ TEST(urdf_import, the_test_arm_lands_where_the_mapping_puts_it_and_moves_as_the_
         for (const vec3& c : corners) {
             bool found = std::any_of(expected[object].begin(), expected[object].end(),
                                      [&](const vec3& e) { return length(c - e) < 1e-3; });
-            EXPECT_TRUE(found) << "object " << object << ": a corner at (" << c.x << ", " << c.y << ", " << c.z
+            EXPECT_TRUE(found) << "object " << object << ": a corner at (" << c[0] << ", " << c[1] << ", " << c[2]
                                << ") where the mapping puts none";
         }
         box_extent got = extent_of(corners), want = extent_of(expected[object]);
         EXPECT_LT(length(got.low - want.low) + length(got.high - want.high), 1e-3) << "object " << object;
     }
     box_extent upper = extent_of(model_corners(1));  // shoulder to elbow along x
-    EXPECT_NEAR(upper.low.x, 0, 1e-3);
-    EXPECT_NEAR(upper.high.x, 40, 1e-3);
-    EXPECT_NEAR(upper.high.z, 0.02 * scale, 1e-3);
+    EXPECT_NEAR(upper.low[0], 0, 1e-3);
+    EXPECT_NEAR(upper.high[0], 40, 1e-3);
+    EXPECT_NEAR(upper.high[2], 0.02 * scale, 1e-3);
 
     // Posed by the correspondence, the viewer's links go where the robot's joints take them.
     const arm_pose poses[] = {{40, 0, 0}, {0, 20, 0}, {0, 0, -30}, {-70, -40, 110}};
@@ -224,7 +224,7 @@ TEST(urdf_import, a_shoulder_off_the_base_axis_warns_and_so_do_limits_that_exclu
         EXPECT_EQ(warnings, c.warnings) << c.name;
         ASSERT_TRUE(load(folder / "robot.dat"));
         box_extent base = extent_of(model_corners(0));
-        EXPECT_NEAR((base.low.x + base.high.x) / 2, c.base_centre_x, 1e-3) << c.name;
+        EXPECT_NEAR((base.low[0] + base.high[0]) / 2, c.base_centre_x, 1e-3) << c.name;
     }
 }
 
@@ -526,22 +526,22 @@ TEST(urdf_import, collision_shapes_and_primitives_are_fitted_where_they_are) {
     // The forearm's cylinder: its ends' centres, and its radius across each axis.
     vec3 end0 = to_model(transform_point(fore_frame(0, test_arm_tilt_degrees, 0), {0, 0, 0}));
     vec3 end1 = to_model(transform_point(fore_frame(0, test_arm_tilt_degrees, 0), {0.3, 0, 0}));
-    vec3 axis = normalized(end1 - end0);
+    vec3 axis = unit(end1 - end0);
     double r = 0.03 * scale;
-    vec3 across{r * std::sqrt(1 - axis.x * axis.x), r * std::sqrt(1 - axis.y * axis.y), r * std::sqrt(1 - axis.z * axis.z)};
+    vec3 across{r * std::sqrt(1 - axis[0] * axis[0]), r * std::sqrt(1 - axis[1] * axis[1]), r * std::sqrt(1 - axis[2] * axis[2])};
     const box_extent expected[] = {
         {{-0.05 * scale, -0.05 * scale, -0.15 * scale}, {0.05 * scale, 0.05 * scale, -0.05 * scale}},
         {{0, -0.02 * scale, -0.02 * scale}, {40, 0.02 * scale, 0.02 * scale}},
-        {{std::min(end0.x, end1.x) - across.x, -across.y, std::min(end0.z, end1.z) - across.z},
-         {std::max(end0.x, end1.x) + across.x, across.y, std::max(end0.z, end1.z) + across.z}},
+        {{std::min(end0[0], end1[0]) - across[0], -across[1], std::min(end0[2], end1[2]) - across[2]},
+         {std::max(end0[0], end1[0]) + across[0], across[1], std::max(end0[2], end1[2]) + across[2]}},
     };
     ASSERT_TRUE(load(folder / "robot.dat"));
     for (int object = 0; object < 3; ++object) {
         box_extent got = extent_of(model_corners(object));
         const box_extent& e = expected[object];
         double tolerance = 0.03 * length(e.high - e.low);  // the fit's error is a few percent of the diagonal
-        for (double d : {got.low.x - e.low.x, got.low.y - e.low.y, got.low.z - e.low.z, got.high.x - e.high.x,
-                         got.high.y - e.high.y, got.high.z - e.high.z})
+        for (double d : {got.low[0] - e.low[0], got.low[1] - e.low[1], got.low[2] - e.low[2], got.high[0] - e.high[0],
+                         got.high[1] - e.high[1], got.high[2] - e.high[2]})
             EXPECT_LT(std::fabs(d), tolerance) << "object " << object;
     }
 }
