@@ -18,7 +18,7 @@ struct option {
 
 // How many faces either side of its choice an object's rungs are built, once the choice
 // has settled, to check the forecasts against real errors.
-constexpr std::size_t explore_faces = 3;
+constexpr std::size_t explore_faces = 2;
 
 // A choice's call on the tables, each table weighted by its capacity.
 double weight(const option& o, const table_budget& b) {

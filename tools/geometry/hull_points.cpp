@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -22,7 +23,7 @@ constexpr std::size_t exact_below = 20000;
 constexpr std::uint32_t coarse_side = 16;  // coarse cells along each axis
 constexpr std::uint32_t fine_per_coarse = 4;  // fine cells along each axis of a coarse one
 constexpr std::uint32_t fine_side = coarse_side * fine_per_coarse;
-constexpr int first_directions = 256;      // support points looked for at first
+constexpr int first_directions = 512;      // support points looked for at first
 constexpr int most_rounds = 12;            // of refinement against the hull so far
 constexpr std::size_t most_points = 8000;  // kept, at most
 
@@ -31,10 +32,26 @@ struct cell {
     std::uint32_t begin, end;  // coarse: its fine cells; fine: its points in the grouped array
 };
 
+// Cells kept axis by axis, so that a query's bounds over all of them are a few
+// multiply-adds down straight arrays.
+struct cell_list {
+    std::array<std::vector<float>, 3> low, high;
+    std::vector<std::uint32_t> begin, end;
+    void push_back(const cell& k) {
+        for (std::size_t a = 0; a < 3; ++a) {
+            low[a].push_back(k.low[a]);
+            high[a].push_back(k.high[a]);
+        }
+        begin.push_back(k.begin);
+        end.push_back(k.end);
+    }
+    std::size_t size() const { return begin.size(); }
+};
+
 struct cell_grid {
-    std::vector<point> grouped;  // the points, fine cell by fine cell, coarse cell by coarse cell
-    std::vector<cell> fine;      // the fine cells that hold any point, coarse cell by coarse cell
-    std::vector<cell> coarse;    // the coarse cells that hold any
+    std::unique_ptr<point[]> grouped;  // the points, fine cell by fine cell, coarse cell by coarse cell
+    cell_list fine;              // the fine cells that hold any point, coarse cell by coarse cell
+    cell_list coarse;            // the coarse cells that hold any
 };
 
 // Runs work(part) for parts 0 and 1 at once, on two threads: the machines this runs on
@@ -65,7 +82,8 @@ cell_grid grid_of(const std::vector<point>& points, const point& low, const poin
     // its own: the first half's points of a cell go before the second half's.
     std::size_t cells = std::size_t{fine_side} * fine_side * fine_side, half = points.size() / 2;
     std::array<std::vector<std::uint32_t>, 2> count{std::vector<std::uint32_t>(cells, 0), std::vector<std::uint32_t>(cells, 0)};
-    std::vector<std::uint32_t> id(points.size());
+    // Plain arrays: millions of entries, each written once, need no zeroing first.
+    std::unique_ptr<std::uint32_t[]> id(new std::uint32_t[points.size()]);
     on_two_threads([&](int part) {
         std::size_t from = part == 0 ? 0 : half, to = part == 0 ? half : points.size();
         std::vector<std::uint32_t>& own = count[static_cast<std::size_t>(part)];
@@ -79,63 +97,90 @@ cell_grid grid_of(const std::vector<point>& points, const point& low, const poin
         start[c + 1] = start[c] + first_half + second_half;
     }
     cell_grid g;
-    g.grouped.resize(points.size());
+    g.grouped.reset(new point[points.size()]);
     on_two_threads([&](int part) {
         std::size_t from = part == 0 ? 0 : half, to = part == 0 ? half : points.size();
         std::vector<std::uint32_t>& next = count[static_cast<std::size_t>(part)];
         for (std::size_t i = from; i < to; ++i) g.grouped[next[id[i]]++] = points[i];
     });
     constexpr std::uint32_t fine_in_coarse = fine_per_coarse * fine_per_coarse * fine_per_coarse;
+    // Each occupied cell's box, the cells shared between two threads by where half the
+    // points lie; then the cells listed in order, each coarse cell round its fine ones.
+    std::vector<std::uint32_t> occupied;
+    for (std::size_t c = 0; c < cells; ++c)
+        if (start[c] != start[c + 1]) occupied.push_back(static_cast<std::uint32_t>(c));
+    std::vector<cell> boxes(occupied.size());
+    std::size_t split = static_cast<std::size_t>(
+        std::lower_bound(occupied.begin(), occupied.end(), 0U,
+                         [&](std::uint32_t c, std::uint32_t) { return start[c] < half; }) - occupied.begin());
+    on_two_threads([&](int part) {
+        std::size_t from = part == 0 ? 0 : split, to = part == 0 ? split : occupied.size();
+        for (std::size_t k = from; k < to; ++k) {
+            std::uint32_t c = occupied[k];
+            cell& box = boxes[k];
+            box = {g.grouped[start[c]], g.grouped[start[c]], start[c], start[c + 1]};
+            for (std::uint32_t i = box.begin; i < box.end; ++i)
+                for (std::size_t a = 0; a < 3; ++a) {
+                    box.low[a] = std::min(box.low[a], g.grouped[i][a]);
+                    box.high[a] = std::max(box.high[a], g.grouped[i][a]);
+                }
+        }
+    });
     std::size_t current_coarse = cells;
-    for (std::size_t c = 0; c < cells; ++c) {
-        if (start[c] == start[c + 1]) continue;
-        cell k{g.grouped[start[c]], g.grouped[start[c]], start[c], start[c + 1]};
-        for (std::uint32_t i = k.begin; i < k.end; ++i)
-            for (std::size_t a = 0; a < 3; ++a) {
-                k.low[a] = std::min(k.low[a], g.grouped[i][a]);
-                k.high[a] = std::max(k.high[a], g.grouped[i][a]);
-            }
+    cell parent{};
+    for (std::size_t k = 0; k < occupied.size(); ++k) {
+        std::size_t c = occupied[k];
+        const cell& box = boxes[k];
         auto fine_index = static_cast<std::uint32_t>(g.fine.size());
         if (c / fine_in_coarse != current_coarse) {
+            if (current_coarse != cells) g.coarse.push_back(parent);
             current_coarse = c / fine_in_coarse;
-            g.coarse.push_back({k.low, k.high, fine_index, fine_index});
+            parent = {box.low, box.high, fine_index, fine_index};
         }
-        cell& parent = g.coarse.back();
         for (std::size_t a = 0; a < 3; ++a) {
-            parent.low[a] = std::min(parent.low[a], k.low[a]);
-            parent.high[a] = std::max(parent.high[a], k.high[a]);
+            parent.low[a] = std::min(parent.low[a], box.low[a]);
+            parent.high[a] = std::max(parent.high[a], box.high[a]);
         }
         parent.end = fine_index + 1;
-        g.fine.push_back(k);
+        g.fine.push_back(box);
     }
+    if (current_coarse != cells) g.coarse.push_back(parent);
     return g;
 }
 
-double reach_of(const cell& k, const vec3& u) {
-    double b = 0;
-    for (std::size_t a = 0; a < 3; ++a) b += u[a] * (u[a] > 0 ? k.high[a] : k.low[a]);
-    return b;
-}
-
 // The point farthest in direction u, and how far: a cell whose box cannot reach beyond
-// the best found so far is never opened. The most promising coarse cell goes first, so
-// the best is good early.
-std::pair<std::uint32_t, double> support(const cell_grid& g, const vec3& u, std::vector<double>& bound) {
-    bound.resize(g.coarse.size());
-    std::size_t first = 0;
-    for (std::size_t c = 0; c < g.coarse.size(); ++c) {
-        bound[c] = reach_of(g.coarse[c], u);
+// the best found so far is never opened. The best starts at the hint, a point known to
+// lie far that way (a corner of the face being looked beyond), so most cells are passed
+// over at once; otherwise the most promising coarse cell goes first. Floats are enough
+// to choose the point; its reach is then worked out in double.
+constexpr std::uint32_t no_hint = UINT32_MAX;
+
+std::pair<std::uint32_t, double> support(const cell_grid& g, const vec3& u, std::vector<float>& bound,
+                                         std::uint32_t hint) {
+    const std::array<float, 3> v{static_cast<float>(u[0]), static_cast<float>(u[1]), static_cast<float>(u[2])};
+    auto corner = [&](const cell_list& cells, std::size_t a) {
+        return v[a] > 0 ? cells.high[a].data() : cells.low[a].data();
+    };
+    const float *c0 = corner(g.coarse, 0), *c1 = corner(g.coarse, 1), *c2 = corner(g.coarse, 2);
+    const float *f0 = corner(g.fine, 0), *f1 = corner(g.fine, 1), *f2 = corner(g.fine, 2);
+    std::size_t n = g.coarse.size(), first = 0;
+    bound.resize(n);
+    for (std::size_t c = 0; c < n; ++c) bound[c] = v[0] * c0[c] + v[1] * c1[c] + v[2] * c2[c];
+    for (std::size_t c = 1; c < n; ++c)
         if (bound[c] > bound[first]) first = c;
-    }
-    double best = -HUGE_VAL;
+    float best = -HUGE_VALF;
     std::uint32_t at = 0;
-    auto open = [&](const cell& coarse) {
-        for (std::uint32_t f = coarse.begin; f < coarse.end; ++f) {
-            const cell& k = g.fine[f];
-            if (reach_of(k, u) <= best) continue;
-            for (std::uint32_t i = k.begin; i < k.end; ++i) {
+    if (hint != no_hint) {
+        const point& p = g.grouped[hint];
+        best = v[0] * p[0] + v[1] * p[1] + v[2] * p[2];
+        at = hint;
+    }
+    auto open = [&](std::size_t coarse) {
+        for (std::uint32_t f = g.coarse.begin[coarse]; f < g.coarse.end[coarse]; ++f) {
+            if (v[0] * f0[f] + v[1] * f1[f] + v[2] * f2[f] <= best) continue;
+            for (std::uint32_t i = g.fine.begin[f]; i < g.fine.end[f]; ++i) {
                 const point& p = g.grouped[i];
-                double x = u[0] * p[0] + u[1] * p[1] + u[2] * p[2];
+                float x = v[0] * p[0] + v[1] * p[1] + v[2] * p[2];
                 if (x > best) {
                     best = x;
                     at = i;
@@ -143,10 +188,23 @@ std::pair<std::uint32_t, double> support(const cell_grid& g, const vec3& u, std:
             }
         }
     };
-    open(g.coarse[first]);
-    for (std::size_t c = 0; c < g.coarse.size(); ++c)
-        if (c != first && bound[c] > best) open(g.coarse[c]);
-    return {at, best};
+    if (bound[first] > best) open(first);
+    for (std::size_t c = 0; c < n; ++c)
+        if (c != first && bound[c] > best) open(c);
+    return {at, dot(u, to_vec3(g.grouped[at]))};
+}
+
+// The support points in each of the directions (each with its hint, if any), the
+// directions shared between two threads.
+std::vector<std::pair<std::uint32_t, double>> supports(const cell_grid& g, const std::vector<vec3>& directions,
+                                                       const std::vector<std::uint32_t>& hints) {
+    std::vector<std::pair<std::uint32_t, double>> found(directions.size());
+    on_two_threads([&](int part) {
+        std::vector<float> bound;
+        for (std::size_t k = static_cast<std::size_t>(part); k < directions.size(); k += 2)
+            found[k] = support(g, directions[k], bound, k < hints.size() ? hints[k] : no_hint);
+    });
+    return found;
 }
 
 std::vector<point> distinct_points(std::vector<point> p) {
@@ -172,7 +230,17 @@ std::vector<point> exact_hull_points(const std::vector<point>& finite) {
 
 std::vector<point> hull_points(const std::vector<point>& points) {
     bool all_finite = true;
-    for (const point& p : points) all_finite = all_finite && std::isfinite(p[0] + p[1] + p[2]);
+    {
+        std::array<bool, 2> finite_part{true, true};
+        std::size_t half = points.size() / 2;
+        on_two_threads([&](int part) {
+            bool ok = true;
+            for (std::size_t i = part == 0 ? 0 : half, to = part == 0 ? half : points.size(); i < to; ++i)
+                ok = ok && std::isfinite(points[i][0] + points[i][1] + points[i][2]);
+            finite_part[static_cast<std::size_t>(part)] = ok;
+        });
+        all_finite = finite_part[0] && finite_part[1];
+    }
     std::vector<point> kept, filtered;
     if (!all_finite)
         for (const point& p : points)
@@ -193,12 +261,13 @@ std::vector<point> hull_points(const std::vector<point>& points) {
     cell_grid g = grid_of(finite, low, high);
 
     // Support points in directions spread evenly over the sphere (a Fibonacci lattice).
-    std::vector<std::uint32_t> found;
-    std::vector<double> bound;
+    std::vector<vec3> directions;
     for (int k = 0; k < first_directions; ++k) {
         double z = 1 - (2 * k + 1.0) / first_directions, r = std::sqrt(1 - z * z), angle = k * 2.399963229728653;
-        found.push_back(support(g, {r * std::cos(angle), r * std::sin(angle), z}, bound).first);
+        directions.push_back({r * std::cos(angle), r * std::sin(angle), z});
     }
+    std::vector<std::uint32_t> found;
+    for (const auto& [at, reach] : supports(g, directions, {})) found.push_back(at);
     // Then, for each face of the hull of those found, the point farthest beyond it, until
     // none lies beyond any face by more than the tolerance. A face met before (the same
     // three points) was looked beyond already.
@@ -211,16 +280,23 @@ std::vector<point> hull_points(const std::vector<point>& points) {
         std::vector<vec3> candidates;
         for (std::uint32_t i : found) candidates.push_back(to_vec3(g.grouped[i]));
         if (!hull_of(candidates, hull, why)) return exact_hull_points(finite);  // flat or straight: let qhull say
-        std::size_t before = found.size();
+        std::vector<std::size_t> faces;
+        std::vector<std::uint32_t> hints;
+        directions.clear();
         for (std::size_t f = 0; f < hull.triangles.size(); ++f) {
             std::array<std::uint32_t, 3> face{};
             for (std::size_t k = 0; k < 3; ++k)
                 face[k] = found[static_cast<std::size_t>(hull.source[static_cast<std::size_t>(hull.triangles[f][k])])];
             std::sort(face.begin(), face.end());
             if (!looked.insert(face).second) continue;
-            auto [at, reach] = support(g, hull.normals[f], bound);
-            if (reach > hull.offsets[f] + hull_points_tolerance * size) found.push_back(at);
+            faces.push_back(f);
+            directions.push_back(hull.normals[f]);
+            hints.push_back(face[0]);
         }
+        std::size_t before = found.size();
+        std::vector<std::pair<std::uint32_t, double>> beyond = supports(g, directions, hints);
+        for (std::size_t k = 0; k < faces.size(); ++k)
+            if (beyond[k].second > hull.offsets[faces[k]] + hull_points_tolerance * size) found.push_back(beyond[k].first);
         if (found.size() == before) break;
     }
     std::vector<vec3> candidates;

@@ -30,7 +30,7 @@ constexpr double same_place = 1e-9;
 constexpr double farthest_corner = 1e18;
 
 // Steps of the search for the balancing offset.
-constexpr int offset_steps = 12;
+constexpr int offset_steps = 8;
 
 // Corners closer than this share of the size are one corner when a solid is built.
 constexpr double corner_merge = 1e-6;

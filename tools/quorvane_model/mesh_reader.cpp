@@ -101,10 +101,21 @@ std::array<float, 3> apply(const matrix& m, const aiVector3D& v) {
     return p;
 }
 
-// One node's meshes as one part, or false if the node holds no triangles.
-bool part_of(const aiScene* scene, const aiNode* node, const matrix& transform, mesh_part& part) {
+// One node's meshes as one part, or false if the node holds no triangles. A part of more
+// than keep_up_to triangles keeps only their count: only its corners will be wanted.
+bool part_of(const aiScene* scene, const aiNode* node, const matrix& transform, std::size_t keep_up_to,
+             mesh_part& part) {
     part = mesh_part{};
     part.name = node->mName.C_Str();
+    std::size_t corners = 0, faces = 0;
+    for (unsigned m = 0; m < node->mNumMeshes; ++m)
+        if (node->mMeshes[m] < scene->mNumMeshes && scene->mMeshes[node->mMeshes[m]] != nullptr) {
+            corners += scene->mMeshes[node->mMeshes[m]]->mNumVertices;
+            faces += scene->mMeshes[node->mMeshes[m]]->mNumFaces;
+        }
+    bool keep = faces <= keep_up_to;
+    part.corners.reserve(corners);
+    if (keep) part.triangles.reserve(faces);
     for (unsigned m = 0; m < node->mNumMeshes; ++m) {
         unsigned index = node->mMeshes[m];
         if (index >= scene->mNumMeshes || scene->mMeshes[index] == nullptr) continue;
@@ -121,11 +132,12 @@ bool part_of(const aiScene* scene, const aiNode* node, const matrix& transform, 
                 inside = inside && face.mIndices[k] < mesh->mNumVertices;
                 t[k] = first + face.mIndices[k];
             }
-            if (inside) part.triangles.push_back(t);
+            if (!inside) continue;
+            ++part.file_triangles;
+            if (keep) part.triangles.push_back(t);
         }
     }
-    part.file_triangles = part.triangles.size();
-    return !part.triangles.empty();
+    return part.file_triangles > 0;
 }
 
 [[noreturn]] void run_child(const std::string& path, mesh_detail detail, int fd) {
@@ -156,7 +168,8 @@ bool part_of(const aiScene* scene, const aiNode* node, const matrix& transform, 
         auto [node, parent] = pending.back();
         pending.pop_back();
         matrix transform = times(parent, to_matrix(node->mTransformation));
-        if (part_of(scene, node, transform, part)) {
+        std::size_t keep_up_to = detail == mesh_detail::whole ? SIZE_MAX : hull_only_above;
+        if (part_of(scene, node, transform, keep_up_to, part)) {
             if (detail == mesh_detail::hull_of_large_parts && part.file_triangles > hull_only_above) {
                 part.corners = hull_points(part.corners);
                 part.triangles.clear();
