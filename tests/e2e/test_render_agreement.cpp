@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "picture_difference.h"
-#include "png_file.h"
+#include "render_agreement.h"
 #include "viewer_test.h"
 #include "wait_until.h"
 
@@ -22,13 +21,6 @@ struct posed {
     arm_pose pose;
 };
 
-std::vector<x_input> times(int n, const x_input& input) { return std::vector<x_input>(static_cast<std::size_t>(n), input); }
-
-std::vector<x_input> operator+(std::vector<x_input> a, const std::vector<x_input>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 const x_input l{"l", 0}, u{"u", 0}, d{"d", 0}, left{"", 1}, middle{"", 2}, right{"", 3};
 
 const std::vector<posed> poses{
@@ -39,10 +31,6 @@ const std::vector<posed> poses{
     {"joint 2", times(4, middle) + times(3, d), {0, 0, -40}},
     {"joint 1", times(4, left) + times(3, u), {0, 30, 0}},
 };
-
-std::string pose_argument(const arm_pose& p) {
-    return std::to_string(p.base) + "," + std::to_string(p.joint1) + "," + std::to_string(p.joint2);
-}
 
 }  // namespace
 
@@ -58,21 +46,6 @@ TEST_F(viewer_test, render_draws_each_pose_exactly_as_the_window_shows_it) {
         if (expect_picture({faces, p.pose, 400, 400}).mismatches != 0) return;
         rgb_image window = session.capture();
 
-        std::string png = (pictures.path() / ("render-" + pose_argument(p.pose) + ".png")).string();
-        launch render;
-        render.argv = {QUORVANE_MODEL_TOOL, "render", QUORVANE_EXAMPLE_MODEL, "-o", png, "--pose", pose_argument(p.pose)};
-        ASSERT_EQ(run_to_end(render, generous_timeout), 0) << "quorvane-model render failed";
-        rgb_image rendered = read_png(png);
-        ASSERT_EQ(rendered.width, window.width);
-        ASSERT_EQ(rendered.height, window.height);
-
-        picture_difference found = difference_between(rendered, window);
-        if (found.pixels > 0) {  // kept in the test's working folder for a look
-            write_png(window, "window-" + pose_argument(p.pose) + ".png");
-            write_png(rendered, "render-" + pose_argument(p.pose) + ".png");
-        }
-        EXPECT_EQ(found.pixels, 0)
-            << "the largest difference is " << found.largest << "; see window-" << pose_argument(p.pose) << ".png and render-"
-            << pose_argument(p.pose) << ".png";
+        expect_render_matches_window(window, QUORVANE_EXAMPLE_MODEL, p.pose, pictures.path(), "example");
     }
 }

@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "picture_difference.h"
-#include "png_file.h"
+#include "render_agreement.h"
 #include "robot_files.h"
 #include "viewer_test.h"
 #include "wait_until.h"
@@ -19,13 +18,6 @@ struct posed {
     arm_pose pose;
 };
 
-std::vector<x_input> times(int n, const x_input& input) { return std::vector<x_input>(static_cast<std::size_t>(n), input); }
-
-std::vector<x_input> operator+(std::vector<x_input> a, const std::vector<x_input>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 const x_input u{"u", 0}, d{"d", 0}, r{"r", 0}, l{"l", 0}, left{"", 1}, middle{"", 2}, right{"", 3};
 
 const std::vector<posed> poses{
@@ -36,10 +28,6 @@ const std::vector<posed> poses{
     {times(5, d) + times(7, right), {30, -20, -30}},
     {times(6, l), {-30, -20, -30}},
 };
-
-std::string pose_argument(const arm_pose& p) {
-    return std::to_string(p.base) + "," + std::to_string(p.joint1) + "," + std::to_string(p.joint2);
-}
 
 }  // namespace
 
@@ -61,19 +49,6 @@ TEST_F(viewer_test, an_imported_urdf_arm_moves_in_the_window_as_render_draws_it)
         if (expect_picture({faces, p.pose, 400, 400}).mismatches != 0) return;
         rgb_image window = session.capture();
 
-        std::string png = (robot.path() / ("render-" + pose_argument(p.pose) + ".png")).string();
-        launch render;
-        render.argv = {QUORVANE_MODEL_TOOL, "render", model_path, "-o", png, "--pose", pose_argument(p.pose)};
-        ASSERT_EQ(run_to_end(render, generous_timeout), 0) << "quorvane-model render failed";
-        rgb_image rendered = read_png(png);
-        ASSERT_EQ(rendered.width, window.width);
-        ASSERT_EQ(rendered.height, window.height);
-        picture_difference found = difference_between(rendered, window);
-        if (found.pixels > 0) {  // kept in the test's working folder for a look
-            write_png(window, "urdf-window-" + pose_argument(p.pose) + ".png");
-            write_png(rendered, "urdf-render-" + pose_argument(p.pose) + ".png");
-        }
-        EXPECT_EQ(found.pixels, 0) << "the largest difference is " << found.largest << "; see urdf-window-"
-                                   << pose_argument(p.pose) << ".png and urdf-render-" << pose_argument(p.pose) << ".png";
+        expect_render_matches_window(window, model_path, p.pose, robot.path(), "urdf");
     }
 }
