@@ -1,6 +1,9 @@
 // Google Benchmark's console report goes to the log; the medians are kept for the table.
 #include "bench_report.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -78,4 +81,19 @@ void append_row(const bench_files& files, const char* name, double project, doub
 void append_note(const bench_files& files, const std::string& line) {
     std::ofstream notes(files.notes, std::ios::app);
     notes << line << '\n';
+}
+
+int rounds_from(int argc, char** argv, int default_rounds) {
+    const std::string flag = "--benchmark_repetitions=";
+    int rounds = default_rounds;
+    for (int i = 1; i < argc; ++i)
+        if (std::string arg = argv[i]; arg.rfind(flag, 0) == 0) rounds = std::max(1, std::atoi(arg.c_str() + flag.size()));
+    return rounds;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }

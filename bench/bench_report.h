@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 struct median_run {
     double real_time = 0.0;                   // per iteration, in the case's time unit
@@ -34,6 +35,13 @@ std::map<std::string, median_run> run_interleaved(int argc, char** argv, int rep
 // Appends "name,project,baseline,ratio,target" to the rows file.
 void append_row(const bench_files& files, const char* name, double project, double baseline, double ratio,
                 double target);
+
+// For the benchmarks that run whole programs in rounds of their own rather than Google
+// Benchmark's timing loop: the number of rounds, from --benchmark_repetitions=N if given.
+int rounds_from(int argc, char** argv, int default_rounds);
+
+// The median of the values (the mean of the middle two for an even count); 0 for none.
+double median(std::vector<double> values);
 
 // Appends one line for the reader to the notes file.
 void append_note(const bench_files& files, const std::string& line);

@@ -61,11 +61,6 @@ run_figures run(const std::vector<std::string>& command) {
     return f;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 // A housing of revolution: its profile sampled finely enough, turned in enough segments,
 // that the mesh has a million triangles.
 triangle_mesh million_triangles() {
@@ -84,9 +79,7 @@ triangle_mesh million_triangles() {
 int main(int argc, char** argv) {
     bench_files files;
     if (!parse_bench_files(argc, argv, files)) return 2;
-    int rounds = default_rounds;
-    for (int a = 1; a < argc; ++a)
-        if (std::strncmp(argv[a], "--benchmark_repetitions=", 24) == 0) rounds = std::max(1, std::atoi(argv[a] + 24));
+    int rounds = rounds_from(argc, argv, default_rounds);
 
     std::filesystem::path folder = std::filesystem::temp_directory_path() / ("quorvane_import_bench_" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);

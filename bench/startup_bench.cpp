@@ -134,21 +134,6 @@ first_frame run_to_first_frame(const char* program) {
     return result;
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-}
-
-int rounds_from(int argc, char** argv) {
-    const std::string flag = "--benchmark_repetitions=";
-    int rounds = default_rounds;
-    for (int i = 1; i < argc; ++i)
-        if (std::string arg = argv[i]; arg.rfind(flag, 0) == 0)
-            rounds = std::max(1, std::atoi(arg.c_str() + flag.size()));
-    return rounds;
-}
-
 // Starts Xvfb on a display it picks itself; returns its pid, or -1.
 pid_t start_xvfb() {
     int fds[2];
@@ -236,7 +221,7 @@ int main(int argc, char** argv) {
     std::vector<double> paired_ratios;
     std::ofstream log(files.log, std::ios::app);
     log << "startup_bench: milliseconds to the first finished frame and peak KiB, one line per run\n";
-    int rounds = rounds_from(argc, argv);
+    int rounds = rounds_from(argc, argv, default_rounds);
     for (int r = 0; r < rounds; ++r) {
         std::array<double, 3> round_ms{};
         for (std::size_t k : orders[static_cast<std::size_t>(r) % orders.size()]) {

@@ -113,19 +113,12 @@ double time_baseline(const fs::path& folder, std::size_t& triangles) {
     return now_ms() - start;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     bench_files files;
     if (!parse_bench_files(argc, argv, files)) return 2;
-    int rounds = default_rounds;
-    for (int a = 1; a < argc; ++a)
-        if (std::strncmp(argv[a], "--benchmark_repetitions=", 24) == 0) rounds = std::max(1, std::atoi(argv[a] + 24));
+    int rounds = rounds_from(argc, argv, default_rounds);
 
     fs::path folder = fs::temp_directory_path() / ("quorvane_urdf_bench_" + std::to_string(::getpid()));
     fs::create_directories(folder / "meshes");
