@@ -70,10 +70,6 @@ int run(int argc, char** argv) {
     bool strict = false;
     for (int a = 1; a < argc; ++a) {
         std::string arg = argv[a];
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(help, stdout);
-            return status_ok;
-        }
         if (arg == "--strict")
             strict = true;
         else if (arg.size() > 1 && arg[0] == '-')

@@ -1,5 +1,6 @@
 // The commands of quorvane-model. Each lives in a file of its own with its options, its
-// help and its run function; main only looks a command up in the table.
+// help and its run function; main only looks a command up in the table, and answers
+// --help for it.
 #pragma once
 
 struct command {

@@ -22,10 +22,6 @@ int run(int argc, char** argv) {
     const char* out = nullptr;
     for (int a = 1; a < argc; ++a) {
         std::string arg = argv[a];
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(help, stdout);
-            return status_ok;
-        }
         if (arg == "-o") {
             if (a + 1 >= argc) return usage_error(export_command, "-o needs a file name");
             out = argv[++a];

@@ -156,10 +156,6 @@ int run(int argc, char** argv) {
     for (int a = 1; a < argc; ++a) {
         std::string arg = argv[a];
         bool has_value = a + 1 < argc;
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(help, stdout);
-            return status_ok;
-        }
         if (arg == "-o") {
             if (!has_value) return usage_error(import_command, "-o needs a file name");
             out = argv[++a];

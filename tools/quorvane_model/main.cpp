@@ -48,8 +48,15 @@ int main(int argc, char** argv) {
         std::printf("quorvane-model %s\n", QUORVANE_VERSION);  // defined by the build from the project's version
         return status_ok;
     }
-    for (const command* c : commands)
-        if (name == c->name) return c->run(argc - 1, argv + 1);
+    for (const command* c : commands) {
+        if (name != c->name) continue;
+        for (int a = 2; a < argc; ++a)  // every command's own help, wherever it is asked for
+            if (std::string(argv[a]) == "--help" || std::string(argv[a]) == "-h") {
+                std::fputs(c->help, stdout);
+                return status_ok;
+            }
+        return c->run(argc - 1, argv + 1);
+    }
     std::fprintf(stderr, "quorvane-model: unknown command '%s': the commands are %s\n", name.c_str(),
                  command_names().c_str());
     return status_usage;
