@@ -54,7 +54,7 @@ struct cell_grid {
     cell_list coarse;            // the coarse cells that hold any
 };
 
-// Runs work(part) for parts 0 and 1 at once, on two threads: the machines this runs on
+// Runs work(0) and work(1) at once, on two threads: the machines this runs on
 // have at least two cores, and a million corners take long enough to share.
 template <typename Work>
 void on_two_threads(Work work) {
