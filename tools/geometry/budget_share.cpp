@@ -16,9 +16,11 @@ struct option {
     std::size_t ladder, rung;
 };
 
-// How many faces either side of its choice an object's rungs are built, once the choice
-// has settled, to check the forecasts against real errors.
-constexpr std::size_t explore_faces = 2;
+// Once a choice has settled, the rungs built to check the forecasts against real errors:
+// those an object has room for, forecast counts allowed this much over, down to this
+// many faces below its choice.
+constexpr double forecast_margin = 1.3;
+constexpr std::size_t explore_below = 2;
 
 // A choice's call on the tables, each table weighted by its capacity.
 double weight(const option& o, const table_budget& b) {
@@ -120,7 +122,7 @@ bool share_budget(std::vector<fit_choices>& objects, const table_budget& budget,
                   std::vector<const fitted_solid*>& chosen, std::string& why) {
     std::vector<std::vector<option>> options;
     for (const fit_choices& o : objects) options.push_back(options_of(o));
-    // Each option's error as it stands: a built rung's real one; else its forecast scaled
+    // Each option as it stands: a built rung's real counts and error; else its forecast, the error scaled
     // by how real errors have compared with forecasts on that ladder so far (the
     // balancing offset roughly halves them, more on some shapes than others).
     auto estimate = [&]() {
@@ -139,7 +141,12 @@ bool share_budget(std::vector<fit_choices>& objects, const table_budget& budget,
                 if (o.exact) continue;
                 const fit_ladder& ladder = *objects[i].ladders[o.ladder];
                 auto built = ladder.rungs.find(o.rung);
-                o.error = built != ladder.rungs.end() ? fit_error(built->second) : o.error * ratio[o.ladder];
+                if (built == ladder.rungs.end()) {
+                    o.error *= ratio[o.ladder];
+                    continue;
+                }
+                const fitted_solid& real = built->second;
+                o = {real.faces, real.edges, real.vertices, fit_error(real), false, o.ladder, o.rung};
             }
         }
         return estimated;
@@ -193,17 +200,29 @@ bool share_budget(std::vector<fit_choices>& objects, const table_budget& budget,
         }
         if (all_built && pick == last) {
             // Settled on what is known. Before it stands, learn the real errors of the
-            // rungs near each choice, on every ladder, a few faces either way: a forecast
-            // can misjudge a rung, a built one cannot. If any is new, choose again.
+            // rungs each object could take in the room the others leave it (forecast
+            // counts run a little high, so a little more), and of those a few faces
+            // below its choice: a forecast can misjudge a rung, a built one cannot. If
+            // any is new, choose again.
             bool learned = false;
-            for (std::size_t i = 0; i < objects.size(); ++i)
+            for (std::size_t i = 0; i < objects.size(); ++i) {
+                table_budget room = budget;
+                for (std::size_t j = 0; j < objects.size(); ++j)
+                    if (j != i) room = {room.faces - chosen[j]->faces, room.edges - chosen[j]->edges,
+                                        room.vertices - chosen[j]->vertices};
+                auto within = [&](std::size_t used, std::size_t allowed) {
+                    return static_cast<double>(used) <= forecast_margin * static_cast<double>(allowed);
+                };
                 for (fit_ladder* ladder : objects[i].ladders)
                     for (std::size_t r = 0; r < ladder->forecasts.size(); ++r) {
-                        std::size_t faces = ladder->forecasts[r].faces, now = chosen[i]->faces;
-                        if (faces + explore_faces < now || faces > now + explore_faces || ladder->rungs.count(r) != 0)
+                        const rung_forecast& f = ladder->forecasts[r];
+                        if (f.faces + explore_below < chosen[i]->faces || !within(f.faces, room.faces) ||
+                            !within(f.edges, room.edges) || !within(f.vertices, room.vertices) ||
+                            ladder->rungs.count(r) != 0)
                             continue;
                         learned = rung(*ladder, r) != nullptr || learned;
                     }
+            }
             if (!learned) return true;
         }
         last = pick;
