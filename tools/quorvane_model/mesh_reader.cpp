@@ -207,6 +207,7 @@ struct child_stream {
     int fd;
     pid_t pid;
     clock_type::time_point deadline;
+    clock_type::time_point next_watch;  // when to look at the child's memory again
     std::string failure;  // set once the stream cannot go on
 };
 
@@ -219,9 +220,12 @@ bool read_exact(child_stream& s, void* data, std::size_t size) {
             s.failure = "the mesh reader took over " + std::to_string(mesh_reader_seconds) + " s";
             return false;
         }
-        if (resident_bytes(s.pid) > mesh_reader_memory) {
-            s.failure = "the mesh reader needed more than 1 GiB of memory";
-            return false;
+        if (clock_type::now() >= s.next_watch) {  // its memory, looked at every interval, not every read
+            s.next_watch = clock_type::now() + std::chrono::milliseconds(watch_interval_ms);
+            if (resident_bytes(s.pid) > mesh_reader_memory) {
+                s.failure = "the mesh reader needed more than 1 GiB of memory";
+                return false;
+            }
         }
         pollfd p{s.fd, POLLIN, 0};
         int ready = ::poll(&p, 1, watch_interval_ms);
@@ -342,7 +346,7 @@ mesh_read read_mesh_file(const std::string& path, mesh_detail detail, std::vecto
     }
     ::close(fds[1]);
 
-    child_stream s{fds[0], pid, clock_type::now() + std::chrono::seconds(mesh_reader_seconds), ""};
+    child_stream s{fds[0], pid, clock_type::now() + std::chrono::seconds(mesh_reader_seconds), clock_type::now(), ""};
     std::string reader_failure;
     bool ended = false;
     for (record r{}; !ended && s.failure.empty() && receive_value(s, r);) {
