@@ -55,9 +55,10 @@ TEST(mesh_fit, real_shaped_parts_fit_within_five_percent_and_beat_the_floor) {
         fit_target target;
         std::string why;
         ASSERT_TRUE(make_fit_target(corners_of(part.mesh), target, why)) << part.name << ": " << why;
-        fit_ladder box = make_ladder(target, 60, ladder_start::box);
-        fit_ladder round = make_ladder(target, 60, ladder_start::hexagonal_prism);
-        std::vector<fit_choices> choices{{{&box, &round}, nullptr}};
+        std::vector<fit_ladder> ladders;
+        for (int sides : ladder_starts) ladders.push_back(make_ladder(target, 60, sides));
+        std::vector<fit_choices> choices{{{}, nullptr}};
+        for (fit_ladder& l : ladders) choices.front().ladders.push_back(&l);
         std::vector<const fitted_solid*> chosen;
         ASSERT_TRUE(share_budget(choices, third, chosen, why)) << part.name << ": " << why;
         const fitted_solid& fit = *chosen.front();

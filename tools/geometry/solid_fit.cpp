@@ -304,7 +304,7 @@ bool make_fit_target(const std::vector<vec3>& points, fit_target& target, std::s
     return true;
 }
 
-fit_ladder make_ladder(const fit_target& target, std::size_t max_planes, ladder_start start) {
+fit_ladder make_ladder(const fit_target& target, std::size_t max_planes, int start_sides) {
     fit_ladder ladder;
     ladder.target = target;
     const convex_hull& hull = target.hull;
@@ -339,13 +339,12 @@ fit_ladder make_ladder(const fit_target& target, std::size_t max_planes, ladder_
             if (dot(hull.normals[f], d) > dot(hull.normals[best], d)) best = f;
         add_plane({hull.normals[best], hull.offsets[best]});
     };
-    if (start == ladder_start::box) {
+    if (start_sides <= 4) {
         for (const vec3& axis : axes)
             for (double side : {1.0, -1.0}) hull_face_toward(side * axis);
     } else {
-        // A hexagonal prism about the axis across which the part is roundest (its other
-        // two extents most nearly equal): the start that suits a turned part, whose box
-        // climbs only through 4, 8 and 16 sides.
+        // A prism about the axis across which the part is roundest (its other two extents
+        // most nearly equal): the start that suits a turned part.
         std::size_t round = 0;
         double best = HUGE_VAL;
         for (std::size_t k = 0; k < 3; ++k) {
@@ -360,8 +359,8 @@ fit_ladder make_ladder(const fit_target& target, std::size_t max_planes, ladder_
         const vec3& v = axes[(round + 2) % 3];
         hull_face_toward(axes[round]);
         hull_face_toward(-1.0 * axes[round]);
-        for (int k = 0; k < 6; ++k) {
-            double angle = k * M_PI / 3;
+        for (int k = 0; k < start_sides; ++k) {
+            double angle = 2 * M_PI * k / start_sides;
             vec3 n = unit(std::cos(angle) * u + std::sin(angle) * v);
             add_plane({n, support(hull, n)});
         }

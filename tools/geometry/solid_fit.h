@@ -10,6 +10,7 @@
 // a face may have many corners.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <map>
 #include <string>
@@ -68,13 +69,14 @@ struct fit_ladder {
     std::string why;
 };
 
-// Where a ladder starts: the box on the shape's principal axes, or a hexagonal prism about
-// the axis across which it is roundest. Each climbs through its own numbers of sides (4,
-// 8, 16 or 6, 12, 24 round a turned part), so an object gets both and takes the better.
-enum class ladder_start { box, hexagonal_prism };
+// Where a ladder starts: with 4 sides, the box on the shape's principal axes; with more,
+// a prism of that many sides about the axis across which the shape is roundest. Cutting
+// worst corners doubles a turned part's sides (4, 8, 16; 5, 10, 20; ...), so an object
+// climbs several ladders and takes whichever serves best at its share of the tables.
+constexpr std::array<int, 4> ladder_starts{4, 5, 6, 7};
 
 // Chooses the planes, up to max_planes or until the hull itself is reached.
-fit_ladder make_ladder(const fit_target& target, std::size_t max_planes, ladder_start start = ladder_start::box);
+fit_ladder make_ladder(const fit_target& target, std::size_t max_planes, int start_sides = 4);
 
 // The number of rungs: the tetrahedron, the box, then one more plane a rung.
 std::size_t rung_count(const fit_ladder& ladder);

@@ -197,7 +197,7 @@ bool make_solids(const std::vector<mesh_object>& meshes, bool fit, std::vector<s
             notes[i] = "exact";
         }
     } else {
-        std::vector<std::unique_ptr<fit_ladder>> ladders(meshes.size()), round_ladders(meshes.size());
+        std::vector<std::vector<std::unique_ptr<fit_ladder>>> ladders(meshes.size());
         std::vector<fitted_solid> exact_fitted(meshes.size());
         std::vector<fit_choices> choices(meshes.size());
         bool all_targets = true;
@@ -209,9 +209,10 @@ bool make_solids(const std::vector<mesh_object>& meshes, bool fit, std::vector<s
                 all_targets = false;
                 continue;
             }
-            ladders[i] = std::make_unique<fit_ladder>(make_ladder(target, max_fit_planes, ladder_start::box));
-            round_ladders[i] = std::make_unique<fit_ladder>(make_ladder(target, max_fit_planes, ladder_start::hexagonal_prism));
-            choices[i].ladders = {ladders[i].get(), round_ladders[i].get()};
+            for (int sides : ladder_starts) {
+                ladders[i].push_back(std::make_unique<fit_ladder>(make_ladder(target, max_fit_planes, sides)));
+                choices[i].ladders.push_back(ladders[i].back().get());
+            }
             bool clean = has_exact[i];  // an exact shape is offered only if it draws as a fit would
             for (std::size_t k = 0; clean && k < exact[i].loops.size(); ++k)
                 clean = drawn_as_meant(exact[i].corners, exact[i].loops[k]);
@@ -234,12 +235,15 @@ bool make_solids(const std::vector<mesh_object>& meshes, bool fit, std::vector<s
         if (!share_budget(choices, table_budget{MAX_FACE, MAX_EDGE, MAX_VERTEX}, chosen, why)) {
             // An object none of whose fits floats can hold is the reason; else the tables.
             bool named = false;
-            for (std::size_t i = 0; i < meshes.size(); ++i)
-                if (ladders[i]->failed && ladders[i]->rungs.empty() && round_ladders[i]->rungs.empty() && !has_exact[i]) {
+            for (std::size_t i = 0; i < meshes.size(); ++i) {
+                bool none_built = true;
+                for (const auto& ladder : ladders[i]) none_built = none_built && ladder->rungs.empty();
+                if (ladders[i].front()->failed && none_built && !has_exact[i]) {
                     std::printf("object %zu (%s): error: it cannot be fitted: %s\n", i, meshes[i].name.c_str(),
-                                ladders[i]->why.c_str());
+                                ladders[i].front()->why.c_str());
                     named = true;
                 }
+            }
             if (!named) std::printf("error: the objects cannot share the tables: %s\n", why.c_str());
             return false;
         }
@@ -248,7 +252,8 @@ bool make_solids(const std::vector<mesh_object>& meshes, bool fit, std::vector<s
             for (const vec3& c : s.corners)
                 solids[i].corners.push_back({static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])});
             solids[i].loops = s.loops;
-            double diag = ladders[i]->target.diagonal;
+            const fit_target& target = ladders[i].front()->target;
+            double diag = target.diagonal;
             char text[300];
             if (s.exact)
                 std::snprintf(text, sizeof text, "exact");
@@ -259,7 +264,7 @@ bool make_solids(const std::vector<mesh_object>& meshes, bool fit, std::vector<s
                               meshes[i].source_triangles > 0 ? meshes[i].source_triangles
                                                               : static_cast<double>(meshes[i].triangles.size()),
                               100 * fit_error(s), diag, share_of(s.outside, diag), share_of(s.beyond, diag),
-                              ladders[i]->target.thickened ? " (it was flat, and is given a thickness of 1% of its size)" : "");
+                              target.thickened ? " (it was flat, and is given a thickness of 1% of its size)" : "");
             notes[i] = text;
         }
     }
