@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <vector>
 
 run_result run(const std::filesystem::path& folder, const std::string& command) {
     static int serial = 0;
@@ -25,11 +26,13 @@ run_result run(const std::filesystem::path& folder, const std::string& command) 
 }
 
 std::filesystem::path fresh_folder() {
-    static int serial = 0;
-    std::filesystem::path folder = std::filesystem::path(testing::TempDir()) /
-                                   ("quorvane_run_" + std::to_string(::getpid()) + "_" + std::to_string(serial++));
-    std::filesystem::create_directories(folder);
-    return folder;
+    // mkdtemp, not the process id: ids come round again over a long run, and a folder an
+    // earlier test left behind must never be taken for a new one.
+    std::string pattern = (std::filesystem::path(testing::TempDir()) / "quorvane_run_XXXXXX").string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (::mkdtemp(name.data()) == nullptr) ADD_FAILURE() << "cannot make a folder under " << testing::TempDir();
+    return name.data();
 }
 
 std::filesystem::path folder_with_model(const std::string& bytes) {
