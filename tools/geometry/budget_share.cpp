@@ -17,10 +17,11 @@ struct option {
 };
 
 // Once a choice has settled, the rungs built to check the forecasts against real errors:
-// those an object has room for, forecast counts allowed this much over, down to this
-// many faces below its choice.
+// the highest few an object has room for on each ladder, forecast counts allowed this
+// much over, down to this many faces below its choice.
 constexpr double forecast_margin = 1.3;
 constexpr std::size_t explore_below = 2;
+constexpr int explore_rungs = 6;  // on each ladder, at most
 
 // A choice's call on the tables, each table weighted by its capacity.
 double weight(const option& o, const table_budget& b) {
@@ -213,15 +214,19 @@ bool share_budget(std::vector<fit_choices>& objects, const table_budget& budget,
                 auto within = [&](std::size_t used, std::size_t allowed) {
                     return static_cast<double>(used) <= forecast_margin * static_cast<double>(allowed);
                 };
-                for (fit_ladder* ladder : objects[i].ladders)
-                    for (std::size_t r = 0; r < ladder->forecasts.size(); ++r) {
+                for (fit_ladder* ladder : objects[i].ladders) {
+                    // From the highest rung there is room for down: the closest fits first.
+                    int tried = 0;
+                    for (std::size_t r = ladder->forecasts.size(); r-- > 0 && tried < explore_rungs;) {
                         const rung_forecast& f = ladder->forecasts[r];
-                        if (f.faces + explore_below < chosen[i]->faces || !within(f.faces, room.faces) ||
-                            !within(f.edges, room.edges) || !within(f.vertices, room.vertices) ||
-                            ladder->rungs.count(r) != 0)
+                        if (f.faces + explore_below < chosen[i]->faces) break;
+                        if (!within(f.faces, room.faces) || !within(f.edges, room.edges) ||
+                            !within(f.vertices, room.vertices))
                             continue;
-                        learned = rung(*ladder, r) != nullptr || learned;
+                        ++tried;
+                        if (ladder->rungs.count(r) == 0) learned = rung(*ladder, r) != nullptr || learned;
                     }
+                }
             }
             if (!learned) return true;
         }
