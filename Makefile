@@ -61,12 +61,14 @@ fuzz-fit:
 
 # And the sandboxed mesh reader on mesh bytes: every input costs a child process, so runs
 # are short and slow; it checks that any end of Assimp's comes back as one clean line.
+# -rss_limit_mb=0 keeps libFuzzer from starting its memory-watching thread: the reader
+# forks, and a fork of a process with other threads can inherit a lock held for ever.
 fuzz-reader:
 	@bash tools/install-deps.sh fuzz
 	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_FUZZ=ON >/dev/null
 	cmake --build build-fuzz --target fuzz_mesh_reader -j$(JOBS)
 	mkdir -p build-fuzz/reader_corpus build-fuzz/artifacts
-	build-fuzz/tests/fuzz_mesh_reader -max_total_time=$(FUZZ_SECONDS) -timeout=60 -max_len=4096 \
+	build-fuzz/tests/fuzz_mesh_reader -max_total_time=$(FUZZ_SECONDS) -timeout=60 -max_len=4096 -rss_limit_mb=0 \
 	  -artifact_prefix=build-fuzz/artifacts/ build-fuzz/reader_corpus
 
 # Benchmarks of the viewer's code against baselines that do the least the same job needs,

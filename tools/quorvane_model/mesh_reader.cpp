@@ -17,6 +17,7 @@
 #include <assimp/scene.h>
 
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -141,6 +142,11 @@ bool part_of(const aiScene* scene, const aiNode* node, const matrix& transform, 
 }
 
 [[noreturn]] void run_child(const std::string& path, mesh_detail detail, int fd) {
+    // A crash here must end this process by its signal, for the parent to report; any
+    // handler inherited from the parent (a sanitizer's, a fuzzer's) would try to report
+    // it itself, from a process that cannot write.
+    for (int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTERM, SIGINT, SIGXCPU})
+        std::signal(signal, SIG_DFL);
     int null_fd = ::open("/dev/null", O_RDWR);
     if (null_fd >= 0) {  // a library's own printing must not reach the user's terminal
         ::dup2(null_fd, STDIN_FILENO);
