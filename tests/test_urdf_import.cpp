@@ -421,7 +421,8 @@ TEST(urdf_import, each_refusal_is_one_line_and_writes_nothing) {
          "  <xacro:property name=\"length\" value=\"0.3\"/>\n  <link name=\"base\"/>\n</robot>\n",
          prefix + "this is a xacro file: run xacro first (xacro FILE > robot.urdf), and import its output", true},
         {"malformed XML", "<robot name=\"arm\">\n  <link name=\"base\">\n</robot>\n",
-         prefix + "malformed XML at line 3, column 1: ", false},
+         prefix + "malformed XML at line 2: an element is not closed, or closed by another's end tag (in <link>)",
+         true},
         {"a joint to a link that is not there",
          arm([](test_arm& a) {
              a.extra = "<joint name=\"tool\" type=\"fixed\"><parent link=\"fore\"/><child link=\"flange\"/></joint>\n";

@@ -2,7 +2,7 @@
 #include "urdf_files.h"
 
 #include <sys/stat.h>
-#include <tinyxml.h>
+#include <tinyxml2.h>
 
 #include <cstdlib>
 #include <deque>
@@ -34,11 +34,11 @@ std::string package_xml_name(const fs::path& file) {
     in.read(text.data(), max_manifest_bytes);
     text.resize(static_cast<std::size_t>(in.gcount()));
     if (xml_element_depth(text) > max_xml_depth) return "";
-    TiXmlDocument xml;
-    xml.Parse(text.c_str());
-    if (xml.Error()) return "";
-    const TiXmlElement* root = xml.RootElement();
-    const TiXmlElement* name = root != nullptr ? root->FirstChildElement("name") : nullptr;
+    tinyxml2::XMLDocument xml;
+    std::string why;
+    if (!parse_xml(text, xml, why)) return "";
+    const tinyxml2::XMLElement* root = xml.RootElement();
+    const tinyxml2::XMLElement* name = root != nullptr ? root->FirstChildElement("name") : nullptr;
     const char* written = name != nullptr ? name->GetText() : nullptr;
     std::string result = written != nullptr ? written : "";
     std::size_t first = result.find_first_not_of(" \t\r\n"), last = result.find_last_not_of(" \t\r\n");

@@ -5,7 +5,7 @@
 #include "urdf_robot.h"
 
 #include <console_bridge/console.h>
-#include <tinyxml.h>
+#include <tinyxml2.h>
 #include <urdf_parser/urdf_parser.h>
 
 #include <cerrno>
@@ -51,11 +51,11 @@ public:
     std::string first_error;
 };
 
-bool uses_xacro(const TiXmlElement* e) {
-    for (const TiXmlAttribute* a = e->FirstAttribute(); a != nullptr; a = a->Next())
+bool uses_xacro(const tinyxml2::XMLElement* e) {
+    for (const tinyxml2::XMLAttribute* a = e->FirstAttribute(); a != nullptr; a = a->Next())
         if (std::strncmp(a->Name(), "xmlns:xacro", 11) == 0) return true;
-    if (std::strncmp(e->Value(), "xacro:", 6) == 0) return true;
-    for (const TiXmlElement* c = e->FirstChildElement(); c != nullptr; c = c->NextSiblingElement())
+    if (std::strncmp(e->Name(), "xacro:", 6) == 0) return true;
+    for (const tinyxml2::XMLElement* c = e->FirstChildElement(); c != nullptr; c = c->NextSiblingElement())
         if (uses_xacro(c)) return true;
     return false;
 }
@@ -208,14 +208,8 @@ urdf_read read_urdf(const std::string& path, urdf_robot& robot, std::string& why
               " deep, far past any robot description";
         return urdf_read::refused;
     }
-    TiXmlDocument xml;
-    xml.Parse(text.c_str());
-    if (xml.Error()) {
-        char place[64];
-        std::snprintf(place, sizeof place, "line %d, column %d", xml.ErrorRow(), xml.ErrorCol());
-        why = std::string("malformed XML at ") + place + ": " + printable_line(xml.ErrorDesc());
-        return urdf_read::refused;
-    }
+    tinyxml2::XMLDocument xml;
+    if (!parse_xml(text, xml, why)) return urdf_read::refused;
     const std::string suffix = ".xacro";
     bool xacro_name = path.size() >= suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
     if (xacro_name || (xml.RootElement() != nullptr && uses_xacro(xml.RootElement()))) {

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "mesh_reader.h"
+
 namespace {
 
 // How far into a file its first element is looked for.
@@ -98,3 +100,38 @@ bool root_element_is(const std::string& path, const std::string& name) {
     return at < text.size() && std::strchr(" \t\r\n>/", text[at]) != nullptr;
 }
 
+
+namespace {
+
+// What each of TinyXML2's parse errors means, in words.
+const char* xml_error_words(tinyxml2::XMLError error) {
+    switch (error) {
+    case tinyxml2::XML_ERROR_PARSING_ELEMENT: return "an element's tag is broken";
+    case tinyxml2::XML_ERROR_PARSING_ATTRIBUTE: return "an attribute is broken (a quote not closed, or no value)";
+    case tinyxml2::XML_ERROR_PARSING_TEXT: return "text between tags is broken";
+    case tinyxml2::XML_ERROR_PARSING_CDATA: return "a CDATA section is not closed";
+    case tinyxml2::XML_ERROR_PARSING_COMMENT: return "a comment is not closed";
+    case tinyxml2::XML_ERROR_PARSING_DECLARATION: return "a declaration is broken";
+    case tinyxml2::XML_ERROR_PARSING_UNKNOWN: return "a <! ... > section is not closed";
+    case tinyxml2::XML_ERROR_EMPTY_DOCUMENT: return "there is no element in it";
+    case tinyxml2::XML_ERROR_MISMATCHED_ELEMENT: return "an element is not closed, or closed by another's end tag";
+    case tinyxml2::XML_ELEMENT_DEPTH_EXCEEDED: return "its elements nest deeper than the XML parser follows";
+    default: return "it is not well-formed XML";
+    }
+}
+
+}  // namespace
+
+bool parse_xml(const std::string& text, tinyxml2::XMLDocument& xml, std::string& why) {
+    if (xml.Parse(text.data(), text.size()) == tinyxml2::XML_SUCCESS) return true;
+    // TinyXML2 names the element it was in at the end of its own message.
+    std::string detail = xml.ErrorStr() != nullptr ? xml.ErrorStr() : "";
+    const std::string element_mark = "XMLElement name=";
+    std::size_t name = detail.rfind(element_mark);
+    std::string element = name == std::string::npos ? "" : detail.substr(name + element_mark.size());
+    why = "malformed XML";
+    if (xml.ErrorLineNum() > 0) why += " at line " + std::to_string(xml.ErrorLineNum());
+    why += std::string(": ") + xml_error_words(xml.ErrorID());
+    if (!element.empty()) why += " (in <" + printable_line(element, 80) + ">)";
+    return false;
+}
