@@ -108,7 +108,7 @@ affine_map joint_frame(const urdf_robot& robot, const std::vector<affine_map>& f
 vec3 direction_in(const affine_map& frame, const vec3& d) {
     affine_map turn = frame;
     turn.offset = {};
-    return unit(apply(turn, d));
+    return unit(map_point(turn, d));
 }
 
 // Every link's frame in the root frame, all joints at 0 but one at angle.
@@ -228,7 +228,7 @@ bool map_arm(const urdf_robot& robot, const std::array<int, 3>& chosen, arm_mapp
     }
 
     // The viewer turns the base about +z and its joints about -y.
-    vec3 elbow_axis_shown = apply(rotation_about(axis[1], t), axis[2]);
+    vec3 elbow_axis_shown = map_point(rotation_about(axis[1], t), axis[2]);
     m.same_direction = {axis[0][2] >= 0, dot(axis[1], m.y) < 0, dot(elbow_axis_shown, m.y) < 0};
 
     m.link_frames = link_frames(robot, joints[1], t);

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-vec3 apply(const affine_map& map, const vec3& p) {
+vec3 map_point(const affine_map& map, const vec3& p) {
     const std::array<double, 9>& m = map.linear;
     return {m[0] * p[0] + m[1] * p[1] + m[2] * p[2] + map.offset[0],
             m[3] * p[0] + m[4] * p[1] + m[5] * p[2] + map.offset[1],
@@ -20,7 +20,7 @@ affine_map then(const affine_map& first, const affine_map& second) {
             for (std::size_t k = 0; k < 3; ++k) sum += second.linear[i * 3 + k] * first.linear[k * 3 + j];
             r.linear[i * 3 + j] = sum;
         }
-    r.offset = apply(second, first.offset);
+    r.offset = map_point(second, first.offset);
     return r;
 }
 
@@ -46,7 +46,7 @@ bool place_part(const mesh_part& part, const affine_map& map, const std::string&
             why = corner_text(k, c) + " is not a finite number";
             return false;
         }
-        vec3 p = apply(map, to_vec3(c));
+        vec3 p = map_point(map, to_vec3(c));
         for (double& x : p) {
             if (!(std::abs(x) <= FLT_MAX)) {
                 why = corner_text(k, c) + (placement.empty() ? "" : " " + placement) +

@@ -16,7 +16,7 @@ struct affine_map {
     vec3 offset{};
 };
 
-vec3 apply(const affine_map& map, const vec3& p);
+vec3 map_point(const affine_map& map, const vec3& p);
 affine_map then(const affine_map& first, const affine_map& second);  // second after first
 
 // One model object in the making.

@@ -29,9 +29,16 @@
 namespace {
 
 // The address-space limit cannot apply under AddressSanitizer, which reserves terabytes
-// of shadow memory up front; there the parent's watch on resident memory must do.
+// of shadow memory up front; there the parent's watch on resident memory must do. GCC
+// says it is on with a macro, Clang through __has_feature, whichever way the flag came.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool limit_address_space = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool limit_address_space = false;
+#else
+constexpr bool limit_address_space = true;
+#endif
 #else
 constexpr bool limit_address_space = true;
 #endif
@@ -95,7 +102,7 @@ matrix times(const matrix& a, const matrix& b) {
     return r;
 }
 
-std::array<float, 3> apply(const matrix& m, const aiVector3D& v) {
+std::array<float, 3> transformed(const matrix& m, const aiVector3D& v) {
     std::array<float, 3> p{};
     for (std::size_t i = 0; i < 3; ++i)
         p[i] = static_cast<float>(m[i * 4] * v.x + m[i * 4 + 1] * v.y + m[i * 4 + 2] * v.z + m[i * 4 + 3]);
@@ -123,7 +130,7 @@ bool part_of(const aiScene* scene, const aiNode* node, const matrix& transform, 
         const aiMesh* mesh = scene->mMeshes[index];
         if (mesh->mVertices == nullptr || mesh->mFaces == nullptr) continue;
         auto first = static_cast<std::uint32_t>(part.corners.size());
-        for (unsigned v = 0; v < mesh->mNumVertices; ++v) part.corners.push_back(apply(transform, mesh->mVertices[v]));
+        for (unsigned v = 0; v < mesh->mNumVertices; ++v) part.corners.push_back(transformed(transform, mesh->mVertices[v]));
         for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
             const aiFace& face = mesh->mFaces[f];
             if (face.mNumIndices != 3 || face.mIndices == nullptr) continue;  // points and lines bound no surface
