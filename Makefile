@@ -2,6 +2,11 @@
 # packages are missing first, so a fresh Debian or Ubuntu machine needs nothing else.
 BUILD ?= build
 JOBS ?= 2
+# Warnings as errors: on in CI (which sets CI=true) and in the developers' own builds
+# (sanitizers, fuzzing, benchmarks); off by default in build/, which users build too,
+# where a newer compiler than any tried here may warn about sound code. WERROR=ON turns
+# it on there as well.
+WERROR ?= $(if $(filter true,$(CI)),ON,OFF)
 
 FUZZ_SECONDS ?= 60
 BENCH_BUILD ?= build-bench
@@ -13,7 +18,7 @@ deps:
 	@bash tools/install-deps.sh
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_WERROR=$(WERROR) >/dev/null
 	cmake --build $(BUILD) -j$(JOBS)
 
 run: build
@@ -22,8 +27,12 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
-test-sanitize: deps
-	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_SANITIZE=ON >/dev/null
+# The unit and GL tests again, built by Clang with AddressSanitizer and UBSan given in
+# CXXFLAGS, as anyone might build it, rather than through the project's own option.
+SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+test-sanitize:
+	@bash tools/install-deps.sh sanitize
+	CXX=clang++ CXXFLAGS="$(SANITIZE_FLAGS)" cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_WERROR=ON >/dev/null
 	cmake --build build-asan -j$(JOBS)
 	cd build-asan && ctest --output-on-failure -j$(JOBS) -LE 'e2e|soak|corpus'
 
@@ -31,7 +40,7 @@ test-sanitize: deps
 # /usr. Its Depends are the runtime libraries the programs link, as dpkg-shlibdeps finds them.
 package:
 	@bash tools/install-deps.sh package
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr -DQUORVANE_WERROR=$(WERROR) >/dev/null
 	cmake --build $(BUILD) -j$(JOBS)
 	rm -f $(BUILD)/quorvane_*.deb
 	cd $(BUILD) && cpack -G DEB
@@ -41,7 +50,7 @@ package:
 # (commit them); crashes are written to build-fuzz/artifacts/.
 fuzz:
 	@bash tools/install-deps.sh fuzz
-	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_FUZZ=ON >/dev/null
+	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_FUZZ=ON -DQUORVANE_WERROR=ON >/dev/null
 	cmake --build build-fuzz --target fuzz_model -j$(JOBS)
 	mkdir -p build-fuzz/corpus build-fuzz/artifacts
 	build-fuzz/tests/fuzz_model -max_total_time=$(FUZZ_SECONDS) -timeout=10 -max_len=8192 \
@@ -52,7 +61,7 @@ fuzz:
 # written model read back and checked; new inputs are merged into tests/fuzz/fit_corpus.
 fuzz-fit:
 	@bash tools/install-deps.sh fuzz
-	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_FUZZ=ON >/dev/null
+	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_FUZZ=ON -DQUORVANE_WERROR=ON >/dev/null
 	cmake --build build-fuzz --target fuzz_fit -j$(JOBS)
 	mkdir -p build-fuzz/fit_corpus build-fuzz/artifacts
 	build-fuzz/tests/fuzz_fit -max_total_time=$(FUZZ_SECONDS) -timeout=30 -max_len=4096 \
@@ -65,7 +74,7 @@ fuzz-fit:
 # forks, and a fork of a process with other threads can inherit a lock held for ever.
 fuzz-reader:
 	@bash tools/install-deps.sh fuzz
-	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_FUZZ=ON >/dev/null
+	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_FUZZ=ON -DQUORVANE_WERROR=ON >/dev/null
 	cmake --build build-fuzz --target fuzz_mesh_reader -j$(JOBS)
 	mkdir -p build-fuzz/reader_corpus build-fuzz/artifacts
 	build-fuzz/tests/fuzz_mesh_reader -max_total_time=$(FUZZ_SECONDS) -timeout=60 -max_len=4096 -rss_limit_mb=0 \
@@ -76,7 +85,7 @@ fuzz-reader:
 # $(BUILD)/bench/results.csv; BENCH_FLAGS passes Google Benchmark flags on.
 bench:
 	@bash tools/install-deps.sh bench
-	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DQUORVANE_BENCH=ON >/dev/null
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DQUORVANE_BENCH=ON -DQUORVANE_WERROR=ON >/dev/null
 	cmake --build $(BENCH_BUILD) --target benchmarks -j$(JOBS)
 	bash bench/run.sh $(BENCH_BUILD) $(BUILD)/bench/results.csv $(BENCH_FLAGS)
 
@@ -84,14 +93,14 @@ bench:
 # viewer's own scene code, no X server needed, posed so that all three links show well
 # (base -40, joint 1 +30, joint 2 -40).
 screenshot: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_WERROR=$(WERROR) >/dev/null
 	cmake --build $(BUILD) --target quorvane-model -j$(JOBS)
 	$(BUILD)/quorvane-model render examples/robot.dat -o docs/screenshot.png --pose -40,30,-40
 
 # docs/fit.png: three parts shaped like a real arm's, as meshes (left) and as the model
 # import --fit makes of them (right), drawn with the viewer's own camera and lights.
 fit-picture: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_WERROR=$(WERROR) >/dev/null
 	cmake --build $(BUILD) --target quorvane-model write_example_parts make_fit_picture -j$(JOBS)
 	mkdir -p $(BUILD)/fit-picture
 	$(BUILD)/write_example_parts $(BUILD)/fit-picture
