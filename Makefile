@@ -12,16 +12,20 @@ FUZZ_SECONDS ?= 60
 BENCH_BUILD ?= build-bench
 BENCH_FLAGS ?=
 
-.PHONY: deps build run test test-sanitize package fuzz fuzz-fit fuzz-reader bench screenshot fit-picture clean
+.PHONY: deps configure build run test test-sanitize package fuzz fuzz-fit fuzz-reader bench screenshot fit-picture clean
 
 deps:
 	@bash tools/install-deps.sh
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_WERROR=$(WERROR) >/dev/null
+
+build: configure
 	cmake --build $(BUILD) -j$(JOBS)
 
-run: build
+# Only the viewer is built to run it: the tools and tests wait for `make test`.
+run: configure
+	cmake --build $(BUILD) --target quorvane -j$(JOBS)
 	cd examples && ../$(BUILD)/quorvane
 
 test: build
@@ -92,15 +96,13 @@ bench:
 # docs/screenshot.png: the example arm drawn offscreen by quorvane-model render with the
 # viewer's own scene code, no X server needed, posed so that all three links show well
 # (base -40, joint 1 +30, joint 2 -40).
-screenshot: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_WERROR=$(WERROR) >/dev/null
+screenshot: configure
 	cmake --build $(BUILD) --target quorvane-model -j$(JOBS)
 	$(BUILD)/quorvane-model render examples/robot.dat -o docs/screenshot.png --pose -40,30,-40
 
 # docs/fit.png: three parts shaped like a real arm's, as meshes (left) and as the model
 # import --fit makes of them (right), drawn with the viewer's own camera and lights.
-fit-picture: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_WERROR=$(WERROR) >/dev/null
+fit-picture: configure
 	cmake --build $(BUILD) --target quorvane-model write_example_parts make_fit_picture -j$(JOBS)
 	mkdir -p $(BUILD)/fit-picture
 	$(BUILD)/write_example_parts $(BUILD)/fit-picture
