@@ -23,6 +23,9 @@ packages=(
 [ "${1:-}" = package ] && packages+=(dpkg-dev file lintian)
 # `install-deps.sh bench` adds Google Benchmark, and the X headers and server the start-up benchmark needs.
 [ "${1:-}" = bench ] && packages+=(libbenchmark-dev libx11-dev xvfb)
+# `install-deps.sh web` adds the WebAssembly toolchain for the page (make web) and the
+# headless browser its tests drive.
+[ "${1:-}" = web ] && packages+=(emscripten chromium)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -34,5 +37,7 @@ echo "installing: ${missing[*]}"
 sudo=()
 [ "$(id -u)" -ne 0 ] && sudo=(sudo)
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Waits for the dpkg lock rather than failing when another install is running.
+lock=(-o DPkg::Lock::Timeout=600)
+"${sudo[@]}" apt-get "${lock[@]}" update -qq
+"${sudo[@]}" apt-get "${lock[@]}" install -y -qq --no-install-recommends "${missing[@]}"
