@@ -98,15 +98,27 @@ async function canvas_picture(page) {
   return read_png(shot);
 }
 
-async function expect_picture(page, expected, what) {
+const percent = share => `${(100 * share).toFixed(2)}%`;
+
+// The canvas shows model at pose as render draws it. A pose one step off on a joint can
+// still agree on 97% of the pixels, so it must also agree better with this pose than
+// with any pose one step away from it.
+async function expect_pose(page, model, pose, what) {
   const actual = await canvas_picture(page);
-  const share = share_within(actual, expected, tolerance);
-  console.log(`${what}: ${(100 * share).toFixed(2)}% of pixels within ${tolerance} levels of render's`);
-  if (share < required_share) {
+  const share = share_within(actual, render(model, pose), tolerance);
+  console.log(`${what}: ${percent(share)} of pixels within ${tolerance} levels of render --pose ${pose}`);
+  const fail = (message) => {
     const saved = scratch(`${what.replace(/[^A-Za-z0-9]+/g, '-')}.png`);
     fs.writeFileSync(saved, page.last_shot);
-    throw new Error(`${what}: only ${(100 * share).toFixed(2)}% of pixels agree (need ${100 * required_share}%); the page's canvas is ${saved}`);
-  }
+    throw new Error(`${what}: ${message}; the page's canvas is ${saved}`);
+  };
+  if (share < required_share) fail(`only ${percent(share)} of pixels agree, not ${percent(required_share)}`);
+  for (let joint = 0; joint < 3; ++joint)
+    for (const step of [-10, 10]) {
+      const near = pose.map((angle, k) => (k === joint ? angle + step : angle));
+      const other = share_within(actual, render(model, near), tolerance);
+      if (other >= share) fail(`it agrees with pose ${near} (${percent(other)}) as well as with ${pose}`);
+    }
 }
 
 const text_of = (page, id) => page.evaluate(`document.getElementById('${id}').textContent`);
@@ -161,7 +173,7 @@ const cases = {
       const size = await page.evaluate(`(() => { const c = document.getElementById('canvas');
         return [c.width, c.height, c.clientWidth, c.clientHeight]; })()`);
       check(size.join() === '400,400,400,400', `the canvas is ${size}, not 400 x 400 pixels shown at 400 x 400`);
-      await expect_picture(page, render(options.example, [0, 0, 0]), 'the example at rest');
+      await expect_pose(page, options.example, [0, 0, 0], 'the example at rest');
     });
   },
 
@@ -175,10 +187,10 @@ const cases = {
       for (let k = 0; k < 4; ++k) await page.click('left', x, y);
       await page.click('left', x, y + 260);  // below the canvas, on the page
       await page.send('Input.dispatchMouseEvent', { type: 'mouseWheel', x, y, deltaX: 0, deltaY: 120 });
-      await expect_picture(page, render(options.example, [20, 30, 40]), 'after u u u r r and four left clicks');
+      await expect_pose(page, options.example, [20, 30, 40], 'after u u u r r and four left clicks');
       await page.click('right', x, y);
       await page.click('middle', x, y);
-      await expect_picture(page, render(options.example, [30, 30, 30]), 'after a right and a middle click');
+      await expect_pose(page, options.example, [30, 30, 30], 'after a right and a middle click');
     });
   },
 
@@ -203,7 +215,7 @@ const cases = {
         const what = `${step.name} by ${step.how}`;
         const message = await text_of(page, 'message');
         check(message === step.message, `${what}: the page says "${message}", not "${step.message}"`);
-        await expect_picture(page, render(step.model, step.pose), what);
+        await expect_pose(page, step.model, step.pose, what);
       }
     });
   },
@@ -229,7 +241,7 @@ const cases = {
         const [message, stopped] = [await text_of(page, 'message'), await page.evaluate('quorvane.stopped')];
         if (row.model) {
           check(stopped === null && message === '', `${row.query}: stopped ${stopped} with "${message}"`);
-          await expect_picture(page, render(row.model, [0, 0, 0]), row.query);
+          await expect_pose(page, row.model, [0, 0, 0], row.query);
         } else {
           check(stopped === 1, `${row.query}: the viewer should stop with status 1, not ${stopped}`);
           check(message === row.message, `${row.query}: the page says "${message}", not "${row.message}"`);
