@@ -49,7 +49,7 @@
       again.href = location.pathname;
       again.textContent = 'Start it on the example';
     }
-    stopped_note.append(again, ' (or reload the page).');
+    stopped_note.append(again, '.');
   }
 
   async function start() {
