@@ -40,12 +40,16 @@ function render(model, pose) {
   return read_png(fs.readFileSync(out));
 }
 
-// What the desktop viewer prints when it starts on this model file, and its status.
-function viewer_start(model_text) {
+// The line the desktop viewer prints when it starts on a model file it refuses. It
+// reads the model before it opens a display, so it needs none.
+function viewer_refusal(model_text) {
   const folder = fs.mkdtempSync(scratch('viewer-'));
   fs.writeFileSync(path.join(folder, 'robot.dat'), model_text);
   const run = spawnSync(options.viewer, [], { cwd: folder, encoding: 'utf8', env: { ...process.env, DISPLAY: '' } });
-  return { status: run.status, line: run.stdout.trimEnd() };
+  const line = (run.stdout || '').trimEnd();
+  check(run.status === 1 && /^robot\.dat:\d+: /.test(line),
+        `the viewer should refuse this model, but said "${line}" with status ${run.status} ${run.error || ''}`);
+  return line;
 }
 
 // The example cut off half way: a file the reader refuses, at a line of its own.
@@ -198,13 +202,11 @@ const cases = {
   // they were and shows the viewer's own line; an accepted one starts at rest.
   async open_files() {
     const kr5 = path.join(options.page, 'kr5.dat');
-    const refusal = viewer_start(truncated_text);
-    check(refusal.status === 1 && /^robot\.dat:\d+: /.test(refusal.line),
-          `the viewer should refuse the cut-off example, but said "${refusal.line}" with status ${refusal.status}`);
+    const refusal = viewer_refusal(truncated_text);
     const steps = [
-      { how: 'drop', name: 'cut-off.dat', text: truncated_text, message: refusal.line, model: options.example, pose: [10, 0, 0] },
+      { how: 'drop', name: 'cut-off.dat', text: truncated_text, message: refusal, model: options.example, pose: [10, 0, 0] },
       { how: 'picker', name: 'kr5.dat', text: fs.readFileSync(kr5, 'utf8'), message: '', model: kr5, pose: [0, 0, 0] },
-      { how: 'picker', name: 'cut-off.dat', text: truncated_text, message: refusal.line, model: kr5, pose: [0, 0, 0] },
+      { how: 'picker', name: 'cut-off.dat', text: truncated_text, message: refusal, model: kr5, pose: [0, 0, 0] },
       { how: 'drop', name: 'arm.dat', text: example_text, message: '', model: options.example, pose: [0, 0, 0] },
     ];
     await with_page(site(), async page => {
@@ -223,14 +225,14 @@ const cases = {
   // ?model=NAME opens a model beside the page; a name that is not one, a missing file or
   // a refused file stop the viewer with one line, as a bad robot.dat stops the program.
   async gallery() {
-    const refusal = viewer_start(truncated_text);
+    const refusal = viewer_refusal(truncated_text);
     const folder = site({ 'cut-off.dat': truncated_text });
     const kr5 = path.join(folder, 'kr5.dat');
     const table = [
       { query: '?model=kr5', model: kr5 },
       { query: '?model=kr5.dat', model: kr5 },
       { query: '?model=robot', model: options.example },
-      { query: '?model=cut-off', message: refusal.line },
+      { query: '?model=cut-off', message: refusal },
       { query: '?model=absent', message: 'cannot open absent.dat!' },
       { query: '?model=..%2Fkr5', message: '?model=../kr5: not the name of a model beside this page' },
       { query: '?model=https://example.org/arm', message: '?model=https://example.org/arm: not the name of a model beside this page' },
