@@ -32,7 +32,7 @@
 
   function show_message(line) { message.textContent = line; }
 
-  function stop(status, thrown) {
+  function stop(status, cause = 'exit') {
     if (state.stopped !== null) return;
     state.stopped = status;
     state.running = false;
@@ -44,8 +44,7 @@
       again.href = location.href;
       again.textContent = 'Start it again';
     } else {
-      const crashed = thrown && thrown.name !== 'ExitStatus';
-      stopped_note.textContent = crashed ? 'The viewer has stopped on an error. ' : 'The viewer has stopped. ';
+      stopped_note.textContent = cause === 'error' ? 'The viewer has stopped on an error. ' : 'The viewer has stopped. ';
       again.href = location.pathname;
       again.textContent = 'Start it on the example';
     }
@@ -89,10 +88,8 @@
     print: show_message,
     printErr: text => console.warn(text),
     onRuntimeInitialized: start,
-    quit: (status, thrown) => {
-      stop(status, thrown);
-      throw thrown;  // unwinds the handler that called exit(), as the process would end
-    },
+    on_viewer_exit: status => stop(status),  // called by web/exit_notice.cpp
+    onAbort: () => stop(1, 'error'),
     // Redraws asked for before Escape are not drawn after it.
     preMainLoop: () => state.stopped === null,
     postMainLoop: () => {
