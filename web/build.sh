@@ -16,4 +16,4 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
 emcmake cmake -S "$root/web" -B "$work_dir" -DCMAKE_BUILD_TYPE=Release -DQUORVANE_PAGE_DIR="$page_dir" >/dev/null
 cmake --build "$work_dir" -j"$jobs"
-echo "the page is in $page_dir ($(du -sb "$page_dir" | cut -f1) bytes)"
+echo "the page is in $page_dir ($(find "$page_dir" -type f -printf "%s\n" | awk "{ t += \$1 } END { print t }") bytes)"
