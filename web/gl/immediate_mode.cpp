@@ -1,7 +1,7 @@
 // glBegin ... glEnd. Each vertex is lit and projected as it comes, with the normal current
 // at that moment, so a normal given once before a face's first corner serves all of its
-// corners, as in GL. At glEnd the primitive goes to WebGL, a polygon as a triangle fan:
-// the same triangles a convex polygon is made of on the desktop.
+// corners, as in GL. At glEnd the primitive goes to WebGL, a polygon as a triangle fan
+// from its first corner, which covers a convex polygon exactly.
 #include <GL/gl.h>
 
 #include "web/gl/fixed_function.h"

@@ -99,7 +99,7 @@
 
   // Once stopped, input no longer reaches GLUT's handlers. These listeners come before
   // GLUT's, which it adds to the window when main() starts.
-  for (const type of ['keydown', 'keyup', 'mousedown', 'mouseup', 'mousemove', 'mousewheel', 'DOMMouseScroll']) {
+  for (const type of ['keydown', 'keyup', 'mousedown', 'mouseup', 'mousemove', 'wheel', 'mousewheel', 'DOMMouseScroll']) {
     window.addEventListener(type, event => {
       if (state.stopped !== null) event.stopImmediatePropagation();
     }, true);
