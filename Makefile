@@ -12,7 +12,7 @@ FUZZ_SECONDS ?= 60
 BENCH_BUILD ?= build-bench
 BENCH_FLAGS ?=
 
-.PHONY: deps configure build run test test-sanitize package fuzz fuzz-fit fuzz-reader bench screenshot fit-picture clean
+.PHONY: deps configure build run test test-sanitize package fuzz fuzz-fit fuzz-reader bench screenshot fit-picture web clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -38,7 +38,7 @@ test-sanitize:
 	@bash tools/install-deps.sh sanitize
 	CXX=clang++ CXXFLAGS="$(SANITIZE_FLAGS)" cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_WERROR=ON >/dev/null
 	cmake --build build-asan -j$(JOBS)
-	cd build-asan && ctest --output-on-failure -j$(JOBS) -LE 'e2e|soak|corpus'
+	cd build-asan && ctest --output-on-failure -j$(JOBS) -LE 'e2e|soak|corpus|web'
 
 # The Debian package, $(BUILD)/quorvane_VERSION_ARCH.deb, built by CPack for the prefix
 # /usr. Its Depends are the runtime libraries the programs link, as dpkg-shlibdeps finds them.
@@ -110,6 +110,12 @@ fit-picture: configure
 	  $(BUILD)/fit-picture/link2.obj -o $(BUILD)/fit-picture/parts.dat
 	$(BUILD)/make_fit_picture docs/fit.png $(BUILD)/fit-picture/parts.dat $(BUILD)/fit-picture/base.ply \
 	  $(BUILD)/fit-picture/link1.stl $(BUILD)/fit-picture/link2.obj
+
+# The viewer as a web page, $(BUILD)/web: a static folder to publish as it is. Installs
+# emscripten and chromium first (tools/install-deps.sh web).
+web:
+	@bash tools/install-deps.sh web
+	JOBS=$(JOBS) bash web/build.sh $(BUILD)/web $(BUILD)/web-build
 
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz $(BENCH_BUILD)
