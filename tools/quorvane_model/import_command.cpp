@@ -113,11 +113,14 @@ bool read_sources(const std::vector<mesh_source>& sources, bool fit, std::vector
             object.name = file_name_of(source.path);
             // Parts are named within their file only where the file holds several.
             if (parts.size() > 1) object.name += ", part " + (part.name.empty() ? "(unnamed)" : printable_line(part.name, 60));
-            if (!place_part(part, map, placement_text(source), object, why)) {
+            if (!place_part(part, map, placement_text(source), fit ? sliver_rule::drop : sliver_rule::refuse, object,
+                            why)) {
                 std::printf("%s: error: %s\n", object.name.c_str(), why.c_str());
                 all = false;
                 continue;
             }
+            if (object.slivers > 0)
+                std::printf("%s: note: %s\n", object.name.c_str(), slivers_text(object.slivers, part.file_triangles).c_str());
             per_file.back().push_back(object);
         }
     }

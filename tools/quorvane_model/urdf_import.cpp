@@ -162,7 +162,7 @@ int urdf_import::place_shapes() {
                                             " encloses no volume (a size of 0) and is left out");
                     continue;
                 }
-                if (!place_part(part, map, placement, object, why))
+                if (!place_part(part, map, placement, sliver_rule::drop, object, why))
                     return refuse_link(l, std::string("its ") + shape_name(s.shape) + ": " + why);
                 continue;
             }
@@ -181,8 +181,15 @@ int urdf_import::place_shapes() {
             affine_map scaled;
             for (std::size_t k = 0; k < 3; ++k) scaled.linear[k * 4] = s.scale[k];
             map = then(scaled, map);
-            for (const mesh_part& part : file.parts)
-                if (!place_part(part, map, placement, object, why)) return refuse_link(l, named + ": " + why);
+            std::size_t slivers_before = object.slivers;
+            std::uint64_t triangles = 0;
+            for (const mesh_part& part : file.parts) {
+                if (!place_part(part, map, placement, sliver_rule::drop, object, why)) return refuse_link(l, named + ": " + why);
+                triangles += part.file_triangles;
+            }
+            if (object.slivers > slivers_before)
+                placed_.notes.push_back("note: link " + link_name(robot_, l) + ": " + named + ": " +
+                                        slivers_text(object.slivers - slivers_before, triangles));
         }
     }
     return status_ok;
