@@ -20,6 +20,8 @@ constexpr double zero_distance_share = 1e-9;
 // Turning joints on one path that the search for the closest three looks at: far more
 // than any arm has, and a bound on what a long chain costs.
 constexpr std::size_t closest_search_depth = 32;
+constexpr std::size_t options_shown = 4;  // --joints lines in a refusal
+constexpr double no_upper_arm_penalty = 1000;  // degrees: more than any two angles
 
 std::string name_of(const urdf_robot& robot, int joint) {
     return printable_line(robot.joints[static_cast<std::size_t>(joint)].name, 80);
@@ -108,12 +110,14 @@ std::string several_arms(const urdf_robot& robot, const std::vector<std::array<i
         const urdf_joint& joint = robot.joints[static_cast<std::size_t>(j)];
         if (turns(joint) || below[static_cast<std::size_t>(joint.child_link)]) branches.push_back(name_of(robot, j));
     }
-    std::vector<std::string> options;
-    for (const auto& arm : arms) options.push_back(joints_option(robot, arm));
+    std::string options;
+    for (std::size_t k = 0; k < arms.size() && k < options_shown; ++k)
+        options += (k == 0 ? "" : " or ") + joints_option(robot, arms[k]);
+    if (arms.size() > options_shown) options += " (and " + std::to_string(arms.size() - options_shown) + " more)";
     return "the robot branches at link " + printable_line(robot.links[static_cast<std::size_t>(parting)].name, 80) +
-           " into " + std::to_string(branches.size()) + " branches (joints " + name_list(branches) + " lead on), and " +
-           std::to_string(arms.size()) + " of them hold an arm like the viewer's: name one with " +
-           name_list(options, 4) + " (--arm-only leaves the others out)";
+           " into " + std::to_string(branches.size()) + " branches (joints " + name_list(branches) + " lead on), " +
+           std::to_string(arms.size()) + " of them with an arm like the viewer's: name one with " + options +
+           ", and --arm-only leaves the others out";
 }
 
 }  // namespace
@@ -182,8 +186,9 @@ bool choose_arm_by_axes(const urdf_robot& robot, std::array<int, 3>& joints, std
                         const joint_line &base = lines[static_cast<std::size_t>(path[a])],
                                          &shoulder = lines[static_cast<std::size_t>(path[b])],
                                          &elbow = lines[static_cast<std::size_t>(j)];
-                        if (!apart(shoulder, elbow)) continue;
-                        double score = std::max(off_right_angle(base.axis, shoulder.axis), off_parallel(shoulder.axis, elbow.axis));
+                        // Three with no upper arm come last, whatever their angles.
+                        double score = std::max(off_right_angle(base.axis, shoulder.axis), off_parallel(shoulder.axis, elbow.axis)) +
+                                       (apart(shoulder, elbow) ? 0 : no_upper_arm_penalty);
                         if (score < best) {
                             best = score;
                             closest = {path[a], path[b], j};
@@ -208,10 +213,11 @@ bool choose_arm_by_axes(const urdf_robot& robot, std::array<int, 3>& joints, std
     const joint_line &base = lines[static_cast<std::size_t>(closest[0])], &shoulder = lines[static_cast<std::size_t>(closest[1])],
                      &elbow = lines[static_cast<std::size_t>(closest[2])];
     why = "no three of the robot's turning joints make an arm like the viewer's (a base; then a joint within 1 degree "
-          "of a right angle to it; then one within 1 degree of parallel to that): the closest are " +
+          "of a right angle to it; then one within 1 degree of parallel to that, away from its axis): the closest are " +
           name_of(robot, closest[0]) + ", " + name_of(robot, closest[1]) + " and " + name_of(robot, closest[2]) + ", " +
           degrees_text(off_right_angle(base.axis, shoulder.axis)) + " degrees from a right angle and " +
-          degrees_text(off_parallel(shoulder.axis, elbow.axis)) + " from parallel: " + joints_option(robot, closest);
+          degrees_text(off_parallel(shoulder.axis, elbow.axis)) + " from parallel" +
+          (apart(shoulder, elbow) ? "" : ", the third on the second's axis") + ": " + joints_option(robot, closest);
     return false;
 }
 

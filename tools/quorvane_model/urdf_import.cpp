@@ -257,10 +257,11 @@ void urdf_import::report() const {
         std::vector<std::string> branches;
         for (int b : branches_off_the_arm(robot_, j, mapping_.object_of_link)) branches.push_back(joint_name(robot_, b));
         if (!branches.empty())
-            std::printf("note: the base holds %zu branch%s that move%s by joints of %s own (%s), and turn with the base: "
-                        "--arm-only leaves them out\n",
+            std::printf("note: the base holds %zu branch%s that move%s by joints of %s own (%s), and turn%s with the "
+                        "base: --arm-only leaves %s out\n",
                         branches.size(), branches.size() == 1 ? "" : "es", branches.size() == 1 ? "s" : "",
-                        branches.size() == 1 ? "its" : "their", name_list(branches).c_str());
+                        branches.size() == 1 ? "its" : "their", name_list(branches).c_str(),
+                        branches.size() == 1 ? "s" : "", branches.size() == 1 ? "it" : "them");
     }
 
     for (int object = 0; object < 3; ++object) {
