@@ -12,7 +12,7 @@ FUZZ_SECONDS ?= 60
 BENCH_BUILD ?= build-bench
 BENCH_FLAGS ?=
 
-.PHONY: deps build run test test-sanitize package fuzz fuzz-fit fuzz-reader bench screenshot fit-picture clean
+.PHONY: deps build run test test-sanitize package fuzz fuzz-fit fuzz-reader bench screenshot fit-picture gallery clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -108,6 +108,15 @@ fit-picture: deps
 	  $(BUILD)/fit-picture/link2.obj -o $(BUILD)/fit-picture/parts.dat
 	$(BUILD)/make_fit_picture docs/fit.png $(BUILD)/fit-picture/parts.dat $(BUILD)/fit-picture/base.ply \
 	  $(BUILD)/fit-picture/link1.stl $(BUILD)/fit-picture/link2.obj
+
+# The docs' gallery of real arms (docs/gallery-*.png): each imported from its URDF and
+# drawn by the viewer's code beside the same pose of its own meshes. The UR10 and the
+# Panda come from the shared robots folder beside the project (ROBOTS_DIR).
+ROBOTS_DIR ?= ../shared/robots
+gallery: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_WERROR=$(WERROR) >/dev/null
+	cmake --build $(BUILD) --target quorvane-model make_robot_gallery -j$(JOBS)
+	$(BUILD)/tests/make_robot_gallery $(BUILD)/quorvane-model docs $(ROBOTS_DIR)
 
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz $(BENCH_BUILD)
