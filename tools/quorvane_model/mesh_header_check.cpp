@@ -117,9 +117,8 @@ bool check_stl(const std::string& head, std::uint64_t size, std::string& why) {
               bytes_text(size);
         return false;
     }
-    std::uint64_t triangles = static_cast<unsigned char>(head[80]) | static_cast<unsigned char>(head[81]) << 8 |
-                              static_cast<unsigned char>(head[82]) << 16 |
-                              static_cast<std::uint64_t>(static_cast<unsigned char>(head[83])) << 24;
+    std::uint64_t triangles = 0;  // little-endian, as the format writes it
+    for (std::size_t k = 4; k-- > 0;) triangles = triangles << 8 | static_cast<unsigned char>(head[80 + k]);
     std::uint64_t promised = stl_header_bytes + triangles * stl_triangle_bytes;
     if (size >= promised) return true;
     why = "the binary STL header promises " + std::to_string(triangles) + " triangles, " + bytes_text(promised) +
