@@ -35,7 +35,8 @@ bool find_xacro_use(const tinyxml2::XMLElement* root, std::string& use) {
     std::vector<std::pair<const tinyxml2::XMLElement*, std::vector<std::string>>> pending;
     if (root != nullptr) pending.push_back({root, {"xacro"}});
     while (!pending.empty()) {
-        auto [e, prefixes] = pending.back();
+        const tinyxml2::XMLElement* e = pending.back().first;
+        std::vector<std::string> prefixes = std::move(pending.back().second);
         pending.pop_back();
         for (const tinyxml2::XMLAttribute* a = e->FirstAttribute(); a != nullptr; a = a->Next())
             if (std::strncmp(a->Name(), "xmlns:", 6) == 0 && is_xacro_namespace(a->Value()))
