@@ -12,7 +12,7 @@ FUZZ_SECONDS ?= 60
 BENCH_BUILD ?= build-bench
 BENCH_FLAGS ?=
 
-.PHONY: deps configure build run test test-sanitize package fuzz fuzz-fit fuzz-reader bench screenshot fit-picture web clean
+.PHONY: deps configure build run test test-sanitize package fuzz fuzz-fit fuzz-reader bench screenshot fit-picture gallery web clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -116,6 +116,14 @@ fit-picture: configure
 web:
 	@bash tools/install-deps.sh web
 	JOBS=$(JOBS) bash web/build.sh $(BUILD)/web $(BUILD)/web-build
+
+# The docs' gallery of real arms (docs/gallery-*.png): each imported from its URDF and
+# drawn by the viewer's code beside the same pose of its own meshes. The UR10 and the
+# Panda come from the shared robots folder beside the project (ROBOTS_DIR).
+ROBOTS_DIR ?= ../shared/robots
+gallery: configure
+	cmake --build $(BUILD) --target quorvane-model make_robot_gallery -j$(JOBS)
+	$(BUILD)/tests/make_robot_gallery $(BUILD)/quorvane-model docs $(ROBOTS_DIR)
 
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz $(BENCH_BUILD)

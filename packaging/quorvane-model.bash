@@ -73,6 +73,7 @@ _quorvane_model() {
                     compopt -o filenames 2>/dev/null
                     mapfile -t COMPREPLY < <(compgen -d -- "$cur")
                     ;;
+                AXIS) mapfile -t COMPREPLY < <(compgen -W "x y z" -- "$cur") ;;
             esac  # anything else is a number or a list of them: nothing to offer
             return
         fi
@@ -84,7 +85,7 @@ _quorvane_model() {
     fi
     case $command in
         check | export | render) _quorvane_model_files "$cur" dat ;;
-        import) _quorvane_model_files "$cur" obj stl ply gltf glb fbx dae 3ds off ;;
+        import) _quorvane_model_files "$cur" obj stl ply gltf glb fbx dae 3ds off urdf ;;
         *) _quorvane_model_files "$cur" ;;
     esac
 }

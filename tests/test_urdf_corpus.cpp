@@ -1,92 +1,79 @@
-// A real industrial arm in one command: the KUKA KR5 sixx R650 that Debian's dart-doc
-// ships as URDF with STL meshes (installed by tools/install-deps.sh). Its base turns
-// about z, its shoulder and elbow pitch about parallel axes, and its shoulder stands
-// 0.075 m off the base axis; at 0 its upper arm stands upright and its forearm reaches
-// forward. Imported, it must pass check --strict and be that arm: the upper arm from
-// the shoulder to the elbow, the forearm hanging from the elbow in the shown pose, the
-// base below the shoulder.
+// Real arms in one command, as a user imports them: each robot of the table
+// (support/real_robots.h) with no option but --package-path. Its import must choose the
+// joints a person would, say what the table says, pass check --strict, and look like the
+// robot: posed alike, the viewer's picture of the model and the reference renderer's
+// picture of the robot's own meshes must show each of the three objects in much the
+// same pixels.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "command_run.h"
-#include "model/face_walk.h"
 #include "model/model_reader.h"
 #include "model/robot_store.h"
+#include "offscreen_gl.h"
+#include "real_robots.h"
+#include "reference_render.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 const std::string tool = QUORVANE_MODEL_TOOL;
-const fs::path kr5 = "/usr/share/doc/dart/data/urdf/KR5/KR5 sixx R650.urdf";
+constexpr int picture_size = 400;
 
-struct extent {
-    std::array<double, 3> low{1e30, 1e30, 1e30}, high{-1e30, -1e30, -1e30};
-};
+// Of each object's pixels in either picture, the share in both. A fitted solid is the
+// convex hull of its links, larger than the meshes and without their hollows: for the
+// robots here the share is 0.54 to 0.88 in the poses below, where every object is in
+// sight. Read with COLLADA's up axis applied, the UR10's links fall to 0.12 to 0.32 and
+// the Panda's to 0.40 to 0.49.
+constexpr double least_overlap = 0.5;
 
-extent extent_of_object(int object) {
-    extent e;
-    for (const face* f = objects[static_cast<std::size_t>(object)]; f != nullptr; f = f->next) {
-        edge_buffer walked;
-        int n = 0;
-        walk_face(f, n, walked);
-        for (int k = 0; k < n; ++k)
-            for (std::size_t a = 0; a < 3; ++a) {
-                double c = corner_of(walked[static_cast<std::size_t>(k)], f)->xyz[a];
-                e.low[a] = std::min(e.low[a], c);
-                e.high[a] = std::max(e.high[a], c);
-            }
-    }
-    return e;
+// Poses in which no object of these robots hides another behind the larger hull of a
+// fit: at rest, upright, and turned and bent.
+constexpr std::array<std::array<int, 3>, 3> compared_poses{{{0, 0, 0}, {0, 90, 0}, {-60, 60, -60}}};
+
+class urdf_corpus : public testing::TestWithParam<real_robot> {};
+
+bool has_line(const std::string& out, const std::string& line) {
+    std::istringstream in(out);
+    for (std::string l; std::getline(in, l);)
+        if (l == line) return true;
+    return false;
 }
 
 }  // namespace
 
-TEST(urdf_corpus, the_kuka_kr5_imports_in_one_command_as_that_arm) {
-    ASSERT_TRUE(fs::exists(kr5)) << kr5 << " is missing: install dart-doc (tools/install-deps.sh does)";
+// Test names say which robot, not its bytes.
+void PrintTo(const real_robot& robot, std::ostream* out) { *out << robot.name; }
+
+TEST_P(urdf_corpus, imports_in_one_command_as_that_arm) {
+    const real_robot& robot = GetParam();
+    ASSERT_TRUE(fs::exists(robot.urdf)) << robot.urdf << " is missing: install dart-doc (tools/install-deps.sh does)";
     fs::path folder = fresh_folder();
-    run_result result = run(folder, tool + " import '" + kr5.string() + "' -o robot.dat");
-    ASSERT_EQ(result.status, 0) << result.out;
-    run_result check = run(folder, tool + " check --strict robot.dat");
-    EXPECT_EQ(check.status, 0) << check.out;
+    run_result result = run(folder, tool + " import '" + robot.urdf + "' " + robot.package_option + " -o robot.dat");
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_EQ(run(folder, tool + " check --strict robot.dat").status, 0) << run(folder, tool + " check robot.dat").out;
+    EXPECT_EQ(chosen_joints(result.out), std::vector<std::string>(robot.joints.begin(), robot.joints.end())) << result.out;
+    for (const std::string& line : robot.lines) EXPECT_TRUE(has_line(result.out, line)) << "missing: " << line << "\n" << result.out;
 
-    // The shoulder is turned a quarter turn to bring the upright upper arm level.
-    for (const char* line : {
-             "viewer base = shoulder_yaw (same direction: r and the middle button turn it the positive way, l the negative)",
-             "viewer joint 1 = 90 deg - shoulder_pitch (opposite direction: u turns it the negative way, d the positive)",
-             "viewer joint 2 = -elbow_pitch (opposite direction: the left button turns it the negative way, the right the "
-             "positive)",
-             "warning: the shoulder axis (shoulder_pitch) misses the base axis (shoulder_yaw) by 0.075 in the URDF's units, "
-             "11.11 in model units: the viewer turns the base about a vertical axis through the shoulder, that far from "
-             "the robot's own",
-             "object 0 (base) holds the links world (no visual shapes), base_link, shoulder",
-             "object 1 (link 1) holds the links bicep",
-             "object 2 (link 2) holds the links elbow, forearm, wrist, palm",
-         }) {
-        std::istringstream lines(result.out);
-        bool found = false;
-        for (std::string l; std::getline(lines, l);) found = found || l == line;
-        EXPECT_TRUE(found) << "missing: " << line << "\nin:\n" << result.out;
-    }
-
+    std::string why;
+    static const bool gl = make_offscreen_gl(picture_size, picture_size, why);
+    ASSERT_TRUE(gl) << why;
+    reference_robot reference;
+    ASSERT_TRUE(load_reference(robot.urdf, robot.packages, robot.joints, reference, why)) << why;
     load_error error;
     ASSERT_TRUE(load_model((folder / "robot.dat").c_str(), error)) << error.text.data();
-    // In model units, 148.1 to the metre: the upper arm runs 40 along x from the shoulder
-    // at the origin; the forearm and wrist, 0.33 m, hang below the elbow; the base's foot
-    // is 0.32 m below the shoulder.
-    extent base = extent_of_object(0), upper = extent_of_object(1), fore = extent_of_object(2);
-    EXPECT_LT(upper.low[0], 0);
-    EXPECT_GT(upper.high[0], 40);
-    EXPECT_LT(upper.high[2] - upper.low[2], (upper.high[0] - upper.low[0]) / 2) << "the upper arm lies level";
-    EXPECT_GT(fore.low[0], 20);
-    EXPECT_LT(fore.high[0], 70);
-    EXPECT_LT(fore.low[2], -40) << "the forearm hangs from the elbow";
-    EXPECT_NEAR(base.low[2], -47.7, 5) << "the base's foot";
-    EXPECT_GT(base.high[2], 0) << "the shoulder's housing reaches above the shoulder axis";
+    for (const std::array<int, 3>& pose : compared_poses) {
+        std::array<double, 3> overlap = object_overlap(render_viewer(pose, picture_size, picture_size),
+                                                       render_reference(reference, pose, picture_size, picture_size));
+        for (std::size_t o = 0; o < 3; ++o)
+            EXPECT_GE(overlap[o], least_overlap) << "object " << o << " at " << pose[0] << "," << pose[1] << "," << pose[2];
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(real_arms, urdf_corpus, testing::ValuesIn(real_robots(QUORVANE_ROBOTS_DIR)),
+                         [](const testing::TestParamInfo<real_robot>& r) { return r.param.name; });

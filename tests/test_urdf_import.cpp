@@ -118,6 +118,12 @@ bool has_line(const std::string& out, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
+// The warning of which poses take the arm out of view: the test arm's forearm is longer
+// than its upper arm, so some always do (framing_warning_counts_the_poses_out_of_view).
+bool is_framing_warning(const std::string& line) {
+    return line.rfind("warning: in ", 0) == 0 && line.find(" poses part of the arm is out of view") != std::string::npos;
+}
+
 fs::path arm_folder(const test_arm& arm = {}) {
     fs::path folder = fresh_folder();
     write_test_arm(folder, arm);
@@ -147,7 +153,8 @@ TEST(urdf_import, the_test_arm_lands_where_the_mapping_puts_it_and_moves_as_the_
              "object 2 (link 2) holds the links fore",
          })
         EXPECT_TRUE(has_line(result.out, line)) << "missing: " << line << "\nin:\n" << result.out;
-    EXPECT_EQ(result.out.find("warning"), std::string::npos) << result.out;
+    for (const std::string& line : lines_of(result.out))
+        EXPECT_TRUE(line.rfind("warning: ", 0) != 0 || is_framing_warning(line)) << line;
 
     // Boxes fit the tables as they are: each object is its boxes exactly, or where they are
     // several, possibly their convex hull, which fits with no error either. Either way
@@ -201,17 +208,20 @@ TEST(urdf_import, a_shoulder_off_the_base_axis_warns_and_so_do_limits_that_exclu
         {"offset along the shoulder axis, which still meets the base axis",
          [] { test_arm a; a.shoulder_origin = "0 0.05 0.2"; return a; }(), {}, 0},
         {"offset under 1% of the upper arm", [] { test_arm a; a.shoulder_origin = "0.0025 0 0.2"; return a; }(), {}, -0.3333},
-        {"limits without the shown pose",
+        {"limits without the shown pose, and a finger's, which the viewer does not turn",
          [] {
              test_arm a;
              a.pan_limits = "lower=\"0.1\" upper=\"1\"";
              a.lift_limits = "lower=\"0.6\" upper=\"1.5\"";
+             a.extra = "<joint name=\"finger\" type=\"revolute\"><parent link=\"fore\"/><child link=\"finger\"/>"
+                       "<origin xyz=\"0.3 0 0\"/><axis xyz=\"0 0 1\"/>"
+                       "<limit lower=\"0.1\" upper=\"1\" effort=\"1\" velocity=\"1\"/></joint><link name=\"finger\"/>\n";
              return a;
          }(),
-         {"warning: joint pan's limits, 0.1 to 1, exclude its 0 in the shown pose: the viewer shows the robot where it "
-          "cannot go",
-          "warning: joint lift's limits, 0.6 to 1.5, exclude its 0.5236 in the shown pose: the viewer shows the robot "
-          "where it cannot go"},
+         {"warning: joint pan's limits, 5.73 to 57.3 deg (0.1 to 1 rad), exclude its 0 deg in the shown pose: the "
+          "viewer shows the robot where it cannot go",
+          "warning: joint lift's limits, 34.38 to 85.94 deg (0.6 to 1.5 rad), exclude its 30 deg in the shown pose: the "
+          "viewer shows the robot where it cannot go"},
          0},
     };
     for (const auto& c : cases) {
@@ -220,12 +230,66 @@ TEST(urdf_import, a_shoulder_off_the_base_axis_warns_and_so_do_limits_that_exclu
         ASSERT_EQ(result.status, 0) << c.name << "\n" << result.out;
         std::vector<std::string> warnings;
         for (const std::string& line : lines_of(result.out))
-            if (line.rfind("warning: ", 0) == 0) warnings.push_back(line);
+            if (line.rfind("warning: ", 0) == 0 && !is_framing_warning(line)) warnings.push_back(line);
         EXPECT_EQ(warnings, c.warnings) << c.name;
         ASSERT_TRUE(load(folder / "robot.dat"));
         box_extent base = extent_of(model_corners(0));
         EXPECT_NEAR((base.low[0] + base.high[0]) / 2, c.base_centre_x, 1e-3) << c.name;
     }
+}
+
+TEST(urdf_import, framing_warning_counts_the_poses_out_of_view) {
+    // The test arm's forearm and hand reach 43 units past the elbow, more than its upper
+    // arm: raised, or swung toward the window's edges, the arm leaves the view. The
+    // warning's count is every pose the keys reach in which some corner of the model lands
+    // outside the 400 x 400 window, worked out here from the camera as documented, and
+    // its example is one of them with the fewest joints turned.
+    fs::path folder = arm_folder();
+    run_result result = run(folder, import_arm);
+    ASSERT_EQ(result.status, 0) << result.out;
+    std::string warning;
+    for (const std::string& line : lines_of(result.out))
+        if (is_framing_warning(line)) warning = line;
+    ASSERT_FALSE(warning.empty()) << result.out;
+    ASSERT_TRUE(load(folder / "robot.dat"));
+    std::array<std::vector<vec3>, 3> corners{model_corners(0), model_corners(1), model_corners(2)};
+    auto out_of_view = [&](const arm_pose& pose, int object) {
+        for (const vec3& c : corners[static_cast<std::size_t>(object)]) {
+            std::array<double, 2> at = window_position(transform_point(object_transform(pose, object), c), 400, 400);
+            if (at[0] < 0 || at[0] > 400 || at[1] < 0 || at[1] > 400) return true;
+        }
+        return false;
+    };
+    int poses_out = 0;
+    for (int b = 0; b < 360; b += 10)
+        for (int j1 = 0; j1 < 360; j1 += 10)
+            for (int j2 = 0; j2 < 360; j2 += 10) {
+                arm_pose pose{b, j1, j2};
+                poses_out += out_of_view(pose, 0) || out_of_view(pose, 1) || out_of_view(pose, 2);
+            }
+    EXPECT_EQ(warning, "warning: in " + std::to_string(poses_out) +
+                           " of the viewer's 46656 poses part of the arm is out of view; at 0,90,0 (base, joint 1, joint "
+                           "2), for one, link 2 leaves the window at the top");
+    EXPECT_TRUE(out_of_view({0, 90, 0}, 2));
+    for (int a = -170; a <= 180; a += 10) {  // no pose with one joint turned less far is out of view
+        if (std::abs(a) >= 90) continue;
+        for (const arm_pose& pose : {arm_pose{a, 0, 0}, arm_pose{0, a, 0}, arm_pose{0, 0, a}})
+            EXPECT_FALSE(out_of_view(pose, 0) || out_of_view(pose, 1) || out_of_view(pose, 2)) << pose;
+    }
+}
+
+TEST(urdf_import, angles_print_as_a_person_reads_them) {
+    // An upper arm level at 0 but for a rounding error: no "-0" or "4.9e-12" anywhere.
+    test_arm arm;
+    arm.elbow_origin = "0.3 0 -1e-13";
+    fs::path folder = arm_folder(arm);
+    run_result result = run(folder, import_arm);
+    ASSERT_EQ(result.status, 0) << result.out;
+    for (const char* line : {"viewer joint 1 = -lift (opposite direction: u turns it the negative way, d the positive)",
+                             "at the viewer's 0,0,0 the robot is shown with every joint at 0"})
+        EXPECT_TRUE(has_line(result.out, line)) << "missing: " << line << "\nin:\n" << result.out;
+    EXPECT_EQ(result.out.find("e-1"), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("-0 "), std::string::npos) << result.out;
 }
 
 TEST(urdf_import, mesh_names_are_found_beside_the_urdf_by_file_address_and_in_packages) {
@@ -262,6 +326,13 @@ TEST(urdf_import, mesh_names_are_found_beside_the_urdf_by_file_address_and_in_pa
         {"package://arm_description/meshes/fore.stl", "--package-path ../ws/src/arm_description", 100},
         {"package://arm_parts/meshes/fore.stl", "--package-path ../ws", 120},
         {"package://plain/meshes/fore.stl", "--package-path ../ws", 140},
+        // A folder given as ., .. or with a trailing slash is the folder it names.
+        {"package://urdf_folder/meshes/fore.stl", "--package-path .", 200},
+        {"package://plain/meshes/fore.stl", "--package-path ../ws/src/deeper/plain/.", 140},
+        {"package://plain/meshes/fore.stl", "--package-path ../ws/src/deeper/plain/meshes/..", 140},
+        {"package://plain/meshes/fore.stl", "--package-path ../ws/src/deeper/plain/", 140},
+        // A package named outright, whatever its folder or package.xml call it.
+        {"package://arm_description/meshes/fore.stl", "--package-path arm_description=../ws/src/parts_folder", 120},
         {"package://arm_description/meshes/fore.stl", "ROS_PACKAGE_PATH=/nowhere:../elsewhere:../ws", 180},
         {"package://arm_description/meshes/fore.stl", "--package-path ../ws ROS_PACKAGE_PATH=../elsewhere", 100},
     };
@@ -291,8 +362,10 @@ TEST(urdf_import, mesh_names_are_found_beside_the_urdf_by_file_address_and_in_pa
 }
 
 TEST(urdf_import, joints_names_the_arm_of_a_branching_robot) {
-    // Two arms on a torso: a branch before the third joint. A fixed camera on the torso is
-    // no branch, and a gripper's two fingers after the elbow are past the third joint.
+    // Arms on a torso with a head that pans and tilts. One arm is the arm, whatever else the
+    // torso holds (a fixed camera, the head); two are for the user to choose between, and
+    // the refusal names every branch. A gripper's two fingers after the elbow are the hand.
+    // --arm-only leaves the branches that move by joints of their own out of the base.
     auto arm_of = [](const std::string& side, double y) {
         std::ostringstream u;
         u << "<joint name=\"" << side << "_pan\" type=\"continuous\"><parent link=\"torso\"/><child link=\"" << side
@@ -320,8 +393,16 @@ TEST(urdf_import, joints_names_the_arm_of_a_branching_robot) {
         "<joint name=\"finger_b\" type=\"revolute\"><parent link=\"right_fore\"/><child link=\"finger_b\"/>"
         "<origin xyz=\"0.2 -0.02 0\"/><axis xyz=\"0 0 1\"/><limit lower=\"-1\" upper=\"1\" effort=\"1\" velocity=\"1\"/></joint>\n"
         "<link name=\"finger_b\"/>\n";
-    const std::string two_arms = "<robot name=\"two_arms\">\n" + torso + arm_of("left", 0.3) + arm_of("right", -0.3) + fingers + "</robot>\n";
-    const std::string one_arm = "<robot name=\"one_arm\">\n" + torso + arm_of("right", -0.3) + fingers + "</robot>\n";
+    // A head that pans and tilts: two turning joints, no arm.
+    const std::string head =
+        "<joint name=\"head_pan\" type=\"continuous\"><parent link=\"torso\"/><child link=\"neck\"/>"
+        "<origin xyz=\"0 0 0.55\"/><axis xyz=\"0 0 1\"/></joint>\n<link name=\"neck\"/>\n"
+        "<joint name=\"head_tilt\" type=\"continuous\"><parent link=\"neck\"/><child link=\"head\"/>"
+        "<axis xyz=\"0 1 0\"/></joint>\n"
+        "<link name=\"head\"><visual><geometry><box size=\"0.1 0.1 0.1\"/></geometry></visual></link>\n";
+    const std::string two_arms =
+        "<robot name=\"two_arms\">\n" + torso + arm_of("left", 0.3) + arm_of("right", -0.3) + head + fingers + "</robot>\n";
+    const std::string one_arm = "<robot name=\"one_arm\">\n" + torso + arm_of("right", -0.3) + head + fingers + "</robot>\n";
 
     struct {
         const char* name;
@@ -329,17 +410,31 @@ TEST(urdf_import, joints_names_the_arm_of_a_branching_robot) {
         std::string joints;  // the --joints option, if any
         int status;
         std::vector<std::string> lines;  // the whole output if refused, else lines it must hold
+        std::string options = "";
     } const cases[] = {
-        {"one arm, a fixed branch and fingers", one_arm, "", 0,
+        {"one arm, a head, a fixed branch and fingers", one_arm, "", 0,
          {"robot.urdf: robot one_arm; the viewer's base, joint 1 and joint 2 are its joints right_pan, right_lift and right_elbow",
-          "object 0 (base) holds the links torso, camera, right_turret",
-          "object 2 (link 2) holds the links right_fore, finger_a (no visual shapes), finger_b (no visual shapes)"}},
-        {"two arms", two_arms, "", 1,
-         {"robot.urdf: error: the robot branches at link torso (joints left_pan and right_pan lead on) before its third "
-          "turning joint: name the base, shoulder and elbow joints with --joints A,B,C"}},
+          "object 0 (base) holds the links torso, camera, neck (no visual shapes), head, right_turret",
+          "object 2 (link 2) holds the links right_fore, finger_a (no visual shapes), finger_b (no visual shapes)",
+          "note: the base holds 1 branch that moves by joints of its own (head_pan), and turns with the base: --arm-only "
+          "leaves it out"}},
+        {"one arm, --arm-only", one_arm, "", 0,
+         {"object 0 (base) holds the links torso, camera, right_turret",
+          "--arm-only leaves out 1 branch, through the joint head_pan: the links neck, head"},
+         "--arm-only"},
+        {"two arms and a head", two_arms, "", 1,
+         {"robot.urdf: error: the robot branches at link torso into 3 branches (joints head_pan, left_pan, right_pan lead "
+          "on), 2 of them with an arm like the viewer's: name one with --joints left_pan,left_lift,left_elbow or --joints "
+          "right_pan,right_lift,right_elbow, and --arm-only leaves the others out"}},
         {"two arms, the right named", two_arms, "right_pan,right_lift,right_elbow", 0,
-         {"object 0 (base) holds the links torso, camera, left_turret, left_upper, left_fore, right_turret",
+         {"object 0 (base) holds the links torso, camera, neck (no visual shapes), head, left_turret, left_upper, "
+          "left_fore, right_turret",
           "object 1 (link 1) holds the links right_upper"}},
+        {"two arms, the right named, --arm-only", two_arms, "right_pan,right_lift,right_elbow", 0,
+         {"object 0 (base) holds the links torso, camera, right_turret",
+          "--arm-only leaves out 2 branches, through the joints head_pan, left_pan: the links neck, head, left_turret, "
+          "left_upper, left_fore"},
+         "--arm-only"},
         {"a joint past the elbow", two_arms, "left_pan,left_lift,finger_a", 1,
          {"robot.urdf: error: --joints: joint finger_a is not below joint left_lift: the base, joint 1 and joint 2 must "
           "lie on one path from the root, in that order"}},
@@ -357,7 +452,8 @@ TEST(urdf_import, joints_names_the_arm_of_a_branching_robot) {
         fs::path folder = fresh_folder();
         write_text(folder / "robot.urdf", c.robot);
         run_result result =
-            run(folder, tool + " import robot.urdf " + (c.joints.empty() ? "" : "--joints " + c.joints) + " -o robot.dat");
+            run(folder, tool + " import robot.urdf " + (c.joints.empty() ? "" : "--joints " + c.joints) + " " + c.options +
+                            " -o robot.dat");
         EXPECT_EQ(result.status, c.status) << c.name << "\n" << result.out;
         EXPECT_EQ(fs::exists(folder / "robot.dat"), c.status == 0) << c.name;
         if (c.status == 0) {
@@ -387,17 +483,35 @@ TEST(urdf_import, each_refusal_is_one_line_and_writes_nothing) {
                   "arm needs three: a base, a shoulder and an elbow",
          true},
         {"the shoulder 1.72 degrees from square", arm([](test_arm& a) { a.shoulder_axis = "0 1 0.03"; }),
+         prefix + "no three of the robot's turning joints make an arm like the viewer's (a base; then a joint within 1 "
+                  "degree of a right angle to it; then one within 1 degree of parallel to that, away from its axis): the "
+                  "closest are pan, lift and elbow, 1.72 degrees from a right angle and 1.72 from parallel: --joints "
+                  "pan,lift,elbow",
+         true},
+        {"the shoulder 1.72 degrees from square, named", arm([](test_arm& a) { a.shoulder_axis = "0 1 0.03"; }),
          prefix + "the shoulder axis (lift) is 1.72 degrees from a right angle to the base axis (pan); the viewer's "
                   "joints need it within 1 degree",
-         true},
+         true, "--joints pan,lift,elbow"},
         {"the elbow 1.72 degrees from parallel", arm([](test_arm& a) { a.elbow_axis = "0.03 -1 0"; }),
+         prefix + "no three of the robot's turning joints make an arm like the viewer's (a base; then a joint within 1 "
+                  "degree of a right angle to it; then one within 1 degree of parallel to that, away from its axis): the "
+                  "closest are pan, lift and elbow, 0.00 degrees from a right angle and 1.72 from parallel: --joints "
+                  "pan,lift,elbow",
+         true},
+        {"the elbow 1.72 degrees from parallel, named", arm([](test_arm& a) { a.elbow_axis = "0.03 -1 0"; }),
          prefix + "the elbow axis (elbow) is 1.72 degrees from parallel to the shoulder axis (lift); the viewer's "
                   "joints need it within 1 degree",
-         true},
+         true, "--joints pan,lift,elbow"},
         {"the elbow on the shoulder axis", arm([](test_arm& a) { a.elbow_origin = "0 0.1 0"; }),
+         prefix + "no three of the robot's turning joints make an arm like the viewer's (a base; then a joint within 1 "
+                  "degree of a right angle to it; then one within 1 degree of parallel to that, away from its axis): the "
+                  "closest are pan, lift and elbow, 0.00 degrees from a right angle and 0.00 from parallel, the third on "
+                  "the second's axis: --joints pan,lift,elbow",
+         true},
+        {"the elbow on the shoulder axis, named", arm([](test_arm& a) { a.elbow_origin = "0 0.1 0"; }),
          prefix + "the elbow axis (elbow) lies on the shoulder axis (lift): there is no distance between them for the "
                   "upper arm",
-         true},
+         true, "--joints pan,lift,elbow"},
         {"a missing mesh", arm([](test_arm& a) { a.forearm_mesh = "meshes/gone.stl"; }),
          prefix + "link fore: cannot open mesh meshes/gone.stl (./meshes/gone.stl): No such file or directory", true},
         {"a mesh that is no mesh", arm([](test_arm& a) { a.forearm_mesh = "arm.urdf"; }),
@@ -419,7 +533,15 @@ TEST(urdf_import, each_refusal_is_one_line_and_writes_nothing) {
         {"a xacro file",
          "<?xml version=\"1.0\"?>\n<robot name=\"arm\" xmlns:xacro=\"http://www.ros.org/wiki/xacro\">\n"
          "  <xacro:property name=\"length\" value=\"0.3\"/>\n  <link name=\"base\"/>\n</robot>\n",
-         prefix + "this is a xacro file: run xacro first (xacro FILE > robot.urdf), and import its output", true},
+         prefix + "this is a xacro file (it uses <xacro:property> at line 3): run xacro first (xacro FILE > robot.urdf), "
+                  "and import its output",
+         true},
+        {"a xacro substitution under another prefix",
+         "<?xml version=\"1.0\"?>\n<robot name=\"arm\" xmlns:x=\"http://wiki.ros.org/xacro\">\n"
+         "  <link name=\"base\"><visual><geometry><box size=\"${size} 1 1\"/></geometry></visual></link>\n</robot>\n",
+         prefix + "this is a xacro file (it uses the substitution ${size} 1 1 at line 3): run xacro first (xacro FILE > "
+                  "robot.urdf), and import its output",
+         true},
         {"malformed XML", "<robot name=\"arm\">\n  <link name=\"base\">\n</robot>\n",
          prefix + "malformed XML at line 2: an element is not closed, or closed by another's end tag (in <link>)",
          true},

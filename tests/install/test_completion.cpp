@@ -49,7 +49,7 @@ TEST(completion, offers_each_commands_options_from_its_help) {
         {"check -", {"--strict", "--help"}},
         {"export -", {"-o", "--help"}},
         {"render -", {"-o", "--pose", "--size", "--help"}},
-        {"import --", {"--scale", "--translate", "--help"}},
+        {"import --", {"--scale", "--translate", "--up", "--joints", "--arm-only", "--package-path", "--help"}},
     };
     for (const auto& c : cases) {
         std::string command = std::string(c.words).substr(0, std::string(c.words).find(' '));
@@ -65,7 +65,7 @@ TEST(completion, offers_each_commands_options_from_its_help) {
 
 TEST(completion, offers_files_by_the_extension_each_place_wants) {
     std::filesystem::path folder = fresh_folder();
-    for (const char* name : {"arm.dat", "OLD.DAT", "arm.obj", "arm.png", "base.stl", "link 1.ply", "notes.txt"})
+    for (const char* name : {"arm.dat", "OLD.DAT", "arm.obj", "arm.png", "base.stl", "link 1.ply", "notes.txt", "robot.urdf"})
         std::ofstream(folder / name) << "\n";
     std::filesystem::create_directory(folder / "parts");
 
@@ -77,10 +77,11 @@ TEST(completion, offers_files_by_the_extension_each_place_wants) {
         {"render --pose 0,0,0 a", "arm.dat\n"},
         {"export arm.dat -o ''", "arm.obj\nparts\n"},  // what -o writes, from "-o OUT.obj" in the help
         {"render -o ''", "arm.png\nparts\n"},
-        {"import ''", "arm.obj\nbase.stl\nlink 1.ply\nparts\n"},  // meshes
+        {"import ''", "arm.obj\nbase.stl\nlink 1.ply\nparts\nrobot.urdf\n"},  // meshes and robots
         {"import base.stl -o ''", "OLD.DAT\narm.dat\nparts\n"},
         {"render arm.dat --pose ''", ""},  // numbers: nothing to offer
         {"import --scale ''", ""},
+        {"import --up ''", "x\ny\nz\n"},  // the axes --up takes
     };
     for (const auto& c : cases) EXPECT_EQ(offered(folder, c.words), c.offered) << "completing: quorvane-model " << c.words;
 }

@@ -82,6 +82,40 @@ void write_text(const std::filesystem::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
+std::string collada_text(const triangle_mesh& mesh, double unit_meter, const std::string& up_axis,
+                         bool duplicate_cameras) {
+    std::ostringstream d;
+    d.precision(17);
+    d << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+      << "<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" version=\"1.4.1\">\n"
+      << "  <asset><unit name=\"unit\" meter=\"" << unit_meter << "\"/><up_axis>" << up_axis << "</up_axis></asset>\n";
+    if (duplicate_cameras)
+        d << "  <library_cameras>\n"
+          << "    <camera id=\"cam-camera\" name=\"cam\"><optics><technique_common><perspective><yfov>40</yfov>"
+          << "<aspect_ratio>1</aspect_ratio><znear>0.1</znear><zfar>100</zfar></perspective></technique_common></optics></camera>\n"
+          << "    <camera id=\"cam-camera\" name=\"cam\"><optics><technique_common><perspective><yfov>40</yfov>"
+          << "<aspect_ratio>1</aspect_ratio><znear>0.1</znear><zfar>100</zfar></perspective></technique_common></optics></camera>\n"
+          << "  </library_cameras>\n";
+    d << "  <library_geometries><geometry id=\"part-mesh\" name=\"part\"><mesh>\n"
+      << "    <source id=\"part-positions\"><float_array id=\"part-array\" count=\"" << 3 * mesh.corners.size() << "\">";
+    for (const auto& c : mesh.corners) d << c[0] << " " << c[1] << " " << c[2] << " ";
+    d << "</float_array>\n      <technique_common><accessor source=\"#part-array\" count=\"" << mesh.corners.size()
+      << "\" stride=\"3\"><param name=\"X\" type=\"float\"/><param name=\"Y\" type=\"float\"/>"
+      << "<param name=\"Z\" type=\"float\"/></accessor></technique_common></source>\n"
+      << "    <vertices id=\"part-vertices\"><input semantic=\"POSITION\" source=\"#part-positions\"/></vertices>\n"
+      << "    <triangles count=\"" << mesh.faces.size() << "\"><input semantic=\"VERTEX\" source=\"#part-vertices\" offset=\"0\"/><p>";
+    for (const auto& f : mesh.faces) d << f[0] << " " << f[1] << " " << f[2] << " ";
+    d << "</p></triangles>\n  </mesh></geometry></library_geometries>\n"
+      << "  <library_visual_scenes><visual_scene id=\"scene\" name=\"scene\">\n"
+      << "    <node id=\"part\" name=\"part\" type=\"NODE\"><instance_geometry url=\"#part-mesh\"/></node>\n";
+    if (duplicate_cameras)
+        for (int k = 0; k < 2; ++k)
+            d << "    <node id=\"cam\" name=\"cam\" type=\"NODE\"><instance_camera url=\"#cam-camera\"/></node>\n";
+    d << "  </visual_scene></library_visual_scenes>\n"
+      << "  <scene><instance_visual_scene url=\"#scene\"/></scene>\n</COLLADA>\n";
+    return d.str();
+}
+
 std::string urdf_text(const test_arm& arm) {
     std::ostringstream u;
     u << "<?xml version=\"1.0\"?>\n"

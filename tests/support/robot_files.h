@@ -23,6 +23,11 @@ triangle_mesh box_mesh(std::array<double, 3> low, std::array<double, 3> high);
 triangle_mesh tube_mesh(int sides, int rings, double radius, double length);
 
 void write_binary_stl(const std::filesystem::path& path, const triangle_mesh& mesh);
+// A COLLADA document of the mesh, its coordinates in units of unit_meter metres, with
+// up_axis ("Z_UP", "Y_UP") as its asset says; with two cameras of one id and one node
+// name, as some exporters write them.
+std::string collada_text(const triangle_mesh& mesh, double unit_meter, const std::string& up_axis,
+                         bool duplicate_cameras = false);
 void write_obj(const std::filesystem::path& path, const triangle_mesh& mesh);
 void write_text(const std::filesystem::path& path, const std::string& text);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "arm_joints.h"
 #include "mesh_reader.h"
 
 namespace {
@@ -18,17 +19,6 @@ constexpr double tie_radians = 1e-9;
 constexpr double zero_distance_share = 1e-9;
 
 std::string name_of(const urdf_joint& j) { return printable_line(j.name, 80); }
-
-// For each link, whether some joint below it turns. Links come after their parents, so
-// one pass from the last link up settles every one.
-std::vector<bool> turning_below(const urdf_robot& robot) {
-    std::vector<bool> below(robot.links.size(), false);
-    for (std::size_t l = robot.links.size(); l-- > 1;) {
-        const urdf_joint& joint = robot.joints[static_cast<std::size_t>(robot.links[l].parent_joint)];
-        if (turns(joint) || below[l]) below[static_cast<std::size_t>(joint.parent_link)] = true;
-    }
-    return below;
-}
 
 // True if joint upper lies on the path from the root to joint lower, above it.
 bool above(const urdf_robot& robot, int upper, int lower) {
@@ -61,41 +51,6 @@ bool find_named(const urdf_robot& robot, const std::vector<std::string>& names, 
                   printable_line(names[k], 80) + ": the base, joint 1 and joint 2 must lie on one path from the root, in that order";
             return false;
         }
-    return true;
-}
-
-// The first three turning joints walking down from the root.
-bool find_first(const urdf_robot& robot, std::array<int, 3>& joints, std::string& why) {
-    const std::vector<bool> leads_on = turning_below(robot);
-    std::size_t found = 0;
-    std::string found_names;
-    int link = 0;
-    while (found < 3) {
-        std::vector<int> onward;  // child joints leading to a turning joint
-        for (int j : robot.links[static_cast<std::size_t>(link)].child_joints) {
-            const urdf_joint& joint = robot.joints[static_cast<std::size_t>(j)];
-            if (turns(joint) || leads_on[static_cast<std::size_t>(joint.child_link)]) onward.push_back(j);
-        }
-        if (onward.empty()) {
-            why = "the robot has " + std::to_string(found) + " revolute or continuous joint" + (found == 1 ? "" : "s") +
-                  " on its chain from the root" + (found > 0 ? " (" + found_names + ")" : "") +
-                  "; the viewer's arm needs three: a base, a shoulder and an elbow";
-            return false;
-        }
-        if (onward.size() > 1) {
-            why = "the robot branches at link " + printable_line(robot.links[static_cast<std::size_t>(link)].name, 80) +
-                  " (joints " + name_of(robot.joints[static_cast<std::size_t>(onward[0])]) + " and " +
-                  name_of(robot.joints[static_cast<std::size_t>(onward[1])]) +
-                  " lead on) before its third turning joint: name the base, shoulder and elbow joints with --joints A,B,C";
-            return false;
-        }
-        const urdf_joint& next = robot.joints[static_cast<std::size_t>(onward[0])];
-        if (turns(next)) {
-            joints[found++] = onward[0];
-            found_names += (found_names.empty() ? "" : ", ") + name_of(next);
-        }
-        link = next.child_link;
-    }
     return true;
 }
 
@@ -141,7 +96,7 @@ affine_map rotation_about(const vec3& a, double angle) {
 
 bool choose_joints(const urdf_robot& robot, const std::vector<std::string>& names, std::array<int, 3>& joints,
                    std::string& why) {
-    return names.empty() ? find_first(robot, joints, why) : find_named(robot, names, joints, why);
+    return names.empty() ? choose_arm_by_axes(robot, joints, why) : find_named(robot, names, joints, why);
 }
 
 bool map_arm(const urdf_robot& robot, const std::array<int, 3>& chosen, arm_mapping& m, std::string& why) {

@@ -28,10 +28,10 @@ constexpr double shoulder_miss_share = 0.01;  // of the upper arm's length: a mi
 // Rotation by angle (radians, right-handed) about a unit axis through the origin.
 affine_map rotation_about(const vec3& unit_axis, double angle);
 
-// The joints named (base, joint 1, joint 2; empty names: the first three revolute or
-// continuous joints down from the root). False, with why, if they cannot be found, do not
-// turn, or do not lie on one path from the root in that order, or if the chain branches
-// into more than one turning part before its third turning joint.
+// The joints named (base, joint 1, joint 2; empty names: chosen by their axes, as
+// arm_joints.h says). False, with why, if they cannot be found, do not turn, or do not
+// lie on one path from the root in that order, or if the robot has no arm, or several,
+// that the axes would choose.
 bool choose_joints(const urdf_robot& robot, const std::vector<std::string>& names, std::array<int, 3>& joints,
                    std::string& why);
 

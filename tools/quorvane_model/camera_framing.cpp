@@ -63,6 +63,16 @@ bool inside(const std::vector<vec3>& corners, const std::vector<loop>& loops, co
 
 }  // namespace
 
+bool view_position(const vec3& p, double& right, double& up) {
+    static const camera_frame cam = viewer_camera();
+    vec3 d = p - cam.eye_point;
+    double depth = dot(d, cam.forward);
+    if (depth < near_plane || depth > far_plane) return false;
+    right = dot(d, cam.right) / (depth * cam.tan_half);
+    up = dot(d, cam.up) / (depth * cam.tan_half);
+    return true;
+}
+
 framing frame_model(const std::vector<std::vector<vec3>>& corners, const std::vector<std::vector<loop>>& loops) {
     framing f;
     camera_frame cam = viewer_camera();

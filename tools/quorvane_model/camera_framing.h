@@ -20,3 +20,8 @@ struct framing {
 framing frame_model(const std::vector<std::vector<vec3>>& corners, const std::vector<std::vector<loop>>& loops);
 
 constexpr double least_size = 5;  // units across, below which a model is hard to see
+
+// Where p shows in the viewer's window, as shares of the way from the centre to the
+// right and to the top edge (beyond 1 or -1: outside); false if it is nearer than the
+// near plane or beyond the far one.
+bool view_position(const vec3& p, double& right, double& up);

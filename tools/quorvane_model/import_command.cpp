@@ -19,8 +19,8 @@
 namespace {
 
 const char* const help =
-    "usage: quorvane-model import [--fit] [--scale S] [--translate X,Y,Z] MESH... -o robot.dat\n"
-    "       quorvane-model import ROBOT.urdf [--joints A,B,C] [--collision] [--package-path DIR]... -o robot.dat\n"
+    "usage: quorvane-model import [--fit] [--up AXIS] [--scale S] [--translate X,Y,Z] MESH... -o robot.dat\n"
+    "       quorvane-model import ROBOT.urdf [--joints A,B,C] [--arm-only] [--collision] [--package-path DIR]... -o robot.dat\n"
     "Reads meshes (OBJ, STL, PLY, OFF, glTF, COLLADA, 3DS and the other formats Assimp reads)\n"
     "into a model file. Each MESH file, or each named part of one, becomes the next model\n"
     "object: the first the base, the second link 1, the third link 2.\n"
@@ -34,6 +34,12 @@ const char* const help =
     "                       is kept as it is. Each object's error is reported both ways, as a\n"
     "                       share of its box's diagonal: how far the mesh pokes out of the\n"
     "                       solid, and how far the solid's corners stand off the mesh's hull\n"
+    "  --up AXIS            the meshes after it stand with AXIS (x, y or z) up: they are\n"
+    "                       turned so that it points up the viewer's z. Coordinates are\n"
+    "                       otherwise taken as the file writes them, in its unit (COLLADA's\n"
+    "                       <unit> applies, its up axis does not), and the viewer's up is z:\n"
+    "                       a Y-up mesh (glTF, and the OBJ of most modelling tools) needs\n"
+    "                       --up y to stand up. Default z\n"
     "  --scale S            multiply the next MESH's coordinates by S\n"
     "  --translate X,Y,Z    then move the next MESH by (X, Y, Z)\n"
     "  -o robot.dat         the model file to write (never one of the meshes)\n"
@@ -43,23 +49,45 @@ const char* const help =
     "file is refused with one line. The model is written through a temporary file: a failed\n"
     "import leaves nothing behind.\n"
     "A URDF robot (a file whose root element is <robot>, whatever its name) becomes the\n"
-    "viewer's arm in one run: its first three revolute or continuous joints from the root\n"
-    "are the base, joint 1 and joint 2, the links each joint moves go into the base, link 1\n"
-    "and link 2, and the three are fitted as with --fit. It reports which robot joint each\n"
-    "of the viewer's keys turns, and which way.\n"
+    "viewer's arm in one run. Its base is its first revolute or continuous joint from the\n"
+    "root; joint 1 the next turning joint whose axis is within 1 degree of a right angle to\n"
+    "the base's; joint 2 the next after that within 1 degree of parallel to joint 1's.\n"
+    "Turning joints passed over (a roll joint on a 7-axis arm) are held at 0. The links each\n"
+    "joint moves go into the base, link 1 and link 2, and the three are fitted as with --fit.\n"
+    "Meshes are read as robotics tools read them: in their link's frame as written, in the\n"
+    "file's unit. It reports which robot joint each of the viewer's keys turns, and which way,\n"
+    "and, in place of --scale advice, which of the viewer's poses take the arm out of view.\n"
     "  --joints A,B,C       the robot's joints for the base, joint 1 and joint 2, on one path\n"
-    "                       from the root in that order (needed where the robot branches)\n"
+    "                       from the root in that order (where the robot has several arms)\n"
+    "  --arm-only           leave out of the base every branch that moves by a joint of its\n"
+    "                       own (another arm, a head, wheels): it holds only the links from\n"
+    "                       the root to joint 1 and those fixed to them\n"
     "  --collision          take the links' collision shapes instead of their visual ones\n"
     "  --package-path DIR   look for package://NAME/ meshes in DIR (a package, or a folder\n"
-    "                       of packages), before the folders of ROS_PACKAGE_PATH; repeatable\n"
+    "                       of packages; relative folders such as . and .. too), before the\n"
+    "                       folders of ROS_PACKAGE_PATH; repeatable. NAME=DIR names package\n"
+    "                       NAME's folder outright, whatever it is called\n"
     "Exit status: 0 written; 1 a mesh refused or a file cannot be read or written; 2 a wrong\n"
     "command line (-o is required, and must not name an input).\n";
 
 struct mesh_source {
     std::string path;
-    double scale = 1.0;                 // applied first
+    char up = 'z';                      // the mesh's up axis, turned to z first
+    double scale = 1.0;                 // then this
     std::array<double, 3> translate{};  // then this
 };
+
+// The turn that brings a mesh's up axis to the viewer's z, keeping its handedness.
+std::array<double, 9> up_turn(char up) {
+    if (up == 'y') return {1, 0, 0, 0, 0, -1, 0, 1, 0};  // y to z, z to -y
+    if (up == 'x') return {0, 0, -1, 0, 1, 0, 1, 0, 0};  // x to z, z to -x
+    return {1, 0, 0, 0, 1, 0, 0, 0, 1};
+}
+
+bool is_folder(const std::string& path) {
+    struct stat s {};
+    return !path.empty() && ::stat(path.c_str(), &s) == 0 && S_ISDIR(s.st_mode);
+}
 
 std::string file_name_of(const std::string& path) {
     std::size_t slash = path.find_last_of('/');
@@ -67,11 +95,11 @@ std::string file_name_of(const std::string& path) {
 }
 
 std::string placement_text(const mesh_source& s) {
-    std::string text;
+    std::string text = s.up == 'z' ? "" : std::string("--up ") + s.up;
     char number[64];
     if (s.scale != 1) {
         std::snprintf(number, sizeof number, "%g", s.scale);
-        text += std::string("--scale ") + number;
+        text += std::string(text.empty() ? "" : " ") + "--scale " + number;
     }
     if (s.translate != std::array<double, 3>{}) {
         std::snprintf(number, sizeof number, "%g,%g,%g", s.translate[0], s.translate[1], s.translate[2]);
@@ -103,21 +131,23 @@ bool read_sources(const std::vector<mesh_source>& sources, bool fit, std::vector
             continue;
         }
         affine_map map;
-        for (std::size_t k = 0; k < 3; ++k) {
-            map.linear[k * 4] = source.scale;
-            map.offset[k] = source.translate[k];
-        }
+        map.linear = up_turn(source.up);
+        for (double& x : map.linear) x *= source.scale;
+        for (std::size_t k = 0; k < 3; ++k) map.offset[k] = source.translate[k];
         per_file.emplace_back();
         for (const mesh_part& part : parts) {
             mesh_object object;
             object.name = file_name_of(source.path);
             // Parts are named within their file only where the file holds several.
             if (parts.size() > 1) object.name += ", part " + (part.name.empty() ? "(unnamed)" : printable_line(part.name, 60));
-            if (!place_part(part, map, placement_text(source), object, why)) {
+            if (!place_part(part, map, placement_text(source), fit ? sliver_rule::drop : sliver_rule::refuse, object,
+                            why)) {
                 std::printf("%s: error: %s\n", object.name.c_str(), why.c_str());
                 all = false;
                 continue;
             }
+            if (object.slivers > 0)
+                std::printf("%s: note: %s\n", object.name.c_str(), slivers_text(object.slivers, part.file_triangles).c_str());
             per_file.back().push_back(object);
         }
     }
@@ -149,7 +179,8 @@ bool read_sources(const std::vector<mesh_source>& sources, bool fit, std::vector
 int run(int argc, char** argv) {
     std::vector<mesh_source> sources;
     mesh_source next;
-    bool placed = false, fit = false;
+    char up = 'z';  // sticks until the next --up
+    bool placed = false, fit = false, turned = false;
     const char* out = nullptr;
     urdf_options robot;
     bool robot_options = false;
@@ -176,12 +207,28 @@ int run(int argc, char** argv) {
         } else if (arg == "--collision") {
             robot.collision = true;
             robot_options = true;
-        } else if (arg == "--package-path") {
-            struct stat s {};
-            if (!has_value || ::stat(argv[++a], &s) != 0 || !S_ISDIR(s.st_mode))
-                return usage_error(import_command, "--package-path takes a folder, as in --package-path ~/ws/src");
-            robot.package_folders.push_back(argv[a]);
+        } else if (arg == "--arm-only") {
+            robot.arm_only = true;
             robot_options = true;
+        } else if (arg == "--package-path") {
+            std::string value = has_value ? argv[++a] : "";
+            std::size_t equals = value.find('=');
+            if (is_folder(value)) {
+                robot.package_folders.push_back(value);
+            } else if (equals != std::string::npos && equals > 0 && is_folder(value.substr(equals + 1))) {
+                robot.named_packages[value.substr(0, equals)] = value.substr(equals + 1);
+            } else {
+                return usage_error(import_command, "--package-path takes a folder, as in --package-path ~/ws/src, or "
+                                                   "NAME=DIR, as in --package-path my_robot_description=./my_robot");
+            }
+            robot_options = true;
+        } else if (arg == "--up") {
+            std::string axis = has_value ? argv[++a] : "";
+            if (axis != "x" && axis != "y" && axis != "z")
+                return usage_error(import_command, "--up takes x, y or z, as in --up y");
+            up = axis[0];
+            next.up = up;
+            turned = true;
         } else if (arg == "--scale") {
             std::array<double, 1> scale{};
             if (!has_value || !parse_reals(argv[++a], scale) || scale[0] == 0)
@@ -198,6 +245,7 @@ int run(int argc, char** argv) {
             next.path = arg;
             sources.push_back(next);
             next = mesh_source{};
+            next.up = up;
             placed = false;
         }
     }
@@ -210,8 +258,9 @@ int run(int argc, char** argv) {
     for (const mesh_source& s : sources)
         if (root_element_is(s.path, "robot")) {
             if (sources.size() > 1) return usage_error(import_command, s.path + " is a URDF robot: import it on its own");
-            if (s.scale != 1 || s.translate != std::array<double, 3>{})
-                return usage_error(import_command, "--scale and --translate do not apply to a URDF: its joints place it");
+            if (s.scale != 1 || s.translate != std::array<double, 3>{} || turned)
+                return usage_error(import_command,
+                                   "--scale, --translate and --up do not apply to a URDF: its joints place it");
             is_robot = true;
         }
     if (is_robot) {
@@ -220,7 +269,8 @@ int run(int argc, char** argv) {
         return import_urdf(robot);
     }
     if (robot_options)
-        return usage_error(import_command, "--joints, --collision and --package-path apply to a URDF robot only");
+        return usage_error(import_command,
+                           "--joints, --arm-only, --collision and --package-path apply to a URDF robot only");
 
     std::vector<mesh_object> objects;
     bool cannot_open = false;
@@ -233,8 +283,8 @@ int run(int argc, char** argv) {
 }  // namespace
 
 const command import_command{"import",
-                             "quorvane-model import [--fit] [--scale S] [--translate X,Y,Z] MESH... -o robot.dat\n"
-                             "       quorvane-model import ROBOT.urdf [--joints A,B,C] [--collision] [--package-path DIR]... "
-                             "-o robot.dat",
+                             "quorvane-model import [--fit] [--up AXIS] [--scale S] [--translate X,Y,Z] MESH... -o robot.dat\n"
+                             "       quorvane-model import ROBOT.urdf [--joints A,B,C] [--arm-only] [--collision] "
+                             "[--package-path DIR]... -o robot.dat",
                              help,
                              run};

@@ -34,8 +34,8 @@ std::string corner_text(std::size_t index, const std::array<float, 3>& c) {
 
 }  // namespace
 
-bool place_part(const mesh_part& part, const affine_map& map, const std::string& placement, mesh_object& object,
-                std::string& why) {
+bool place_part(const mesh_part& part, const affine_map& map, const std::string& placement, sliver_rule slivers,
+                mesh_object& object, std::string& why) {
     std::size_t first = object.corners.size();
     object.hull_only = object.hull_only || part.hull_only;
     object.source_triangles += static_cast<double>(part.file_triangles);
@@ -58,9 +58,11 @@ bool place_part(const mesh_part& part, const affine_map& map, const std::string&
         object.corners.push_back(p);
     }
     for (const std::array<std::uint32_t, 3>& tri : part.triangles) {
-        for (std::size_t k = 0; k < 3; ++k) {
+        bool collapsed = false;
+        for (std::size_t k = 0; k < 3 && !collapsed; ++k) {
             std::uint32_t a = tri[k], b = tri[(k + 1) % 3];
-            if (part.corners[a] != part.corners[b] && object.corners[first + a] == object.corners[first + b]) {
+            collapsed = part.corners[a] != part.corners[b] && object.corners[first + a] == object.corners[first + b];
+            if (collapsed && slivers == sliver_rule::refuse) {
                 why = (placement.empty() ? std::string("placed") : placement) +
                       ", 32-bit floats can no longer tell its corners apart (" + corner_text(a, part.corners[a]) +
                       " and " + corner_text(b, part.corners[b]) +
@@ -68,8 +70,18 @@ bool place_part(const mesh_part& part, const affine_map& map, const std::string&
                 return false;
             }
         }
+        if (collapsed) {
+            ++object.slivers;
+            continue;
+        }
         object.triangles.push_back({static_cast<int>(first + tri[0]), static_cast<int>(first + tri[1]),
                                     static_cast<int>(first + tri[2])});
     }
     return true;
+}
+
+std::string slivers_text(std::size_t dropped, std::uint64_t of) {
+    return std::to_string(dropped) + " of its " + std::to_string(of) + " triangle" + (of == 1 ? "" : "s") +
+           (dropped == 1 ? " is a sliver" : " are slivers") +
+           " whose corners fall on one point in 32-bit floats, and say nothing of its shape: left out";
 }

@@ -26,11 +26,22 @@ struct mesh_object {
     std::vector<std::array<int, 3>> triangles;  // into corners, counter-clockwise from outside if the file is
     bool hull_only = false;                     // some corners are hull points only (no triangles for them)
     double source_triangles = 0;                // triangles in the files it came from
+    std::size_t slivers = 0;                    // triangles left out: their corners fell on one point
 };
 
+// A triangle whose corners the file tells apart but 32-bit floats, once it is placed, do
+// not: an exact import keeps every triangle, so it refuses; a fit, which works from the
+// corners, drops the sliver (it says nothing about the shape) and counts it.
+enum class sliver_rule { refuse, drop };
+
 // Appends part, placed by map, to object. Refuses (false, why naming the file and the
-// corner) a corner that is not finite or beyond the range of 32-bit floats, and a
-// placement (described by placement, as in "at --translate 1e7,0,0") under which 32-bit
-// floats can no longer tell apart corners of a triangle that the file tells apart.
-bool place_part(const mesh_part& part, const affine_map& map, const std::string& placement, mesh_object& object,
-                std::string& why);
+// corner) a corner that is not finite or beyond the range of 32-bit floats, and, under
+// sliver_rule::refuse, a placement (described by placement, as in "at --translate
+// 1e7,0,0") under which 32-bit floats can no longer tell apart corners of a triangle that
+// the file tells apart; under sliver_rule::drop such triangles are left out and counted
+// in object.slivers.
+bool place_part(const mesh_part& part, const affine_map& map, const std::string& placement, sliver_rule slivers,
+                mesh_object& object, std::string& why);
+
+// "12 of its 3000 triangles collapse to slivers in 32-bit floats ...", for a note.
+std::string slivers_text(std::size_t dropped, std::uint64_t of);

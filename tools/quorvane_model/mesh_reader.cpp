@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <assimp/Importer.hpp>
+#include <assimp/config.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
@@ -25,6 +26,7 @@
 #include <utility>
 
 #include "geometry/hull_points.h"
+#include "mesh_header_check.h"
 
 namespace {
 
@@ -165,8 +167,20 @@ bool part_of(const aiScene* scene, const aiNode* node, const matrix& transform, 
     limit(RLIMIT_CORE, 0);
     limit(RLIMIT_FSIZE, 0);  // it only reads
 
+    // Vertices are taken as the file writes them, as the robotics tools that load URDF
+    // take them: COLLADA's <unit> applies, its up axis does not (Assimp would turn a Z_UP
+    // file to its own Y-up). Only what bounds the geometry is validated: cameras, lights,
+    // materials and the rest are removed first, so that a duplicate camera name, say, does
+    // not refuse a readable mesh.
     Assimp::Importer importer;
-    const aiScene* scene = importer.ReadFile(path, aiProcess_ValidateDataStructure | aiProcess_Triangulate);
+    importer.SetPropertyBool(AI_CONFIG_IMPORT_COLLADA_IGNORE_UP_DIRECTION, true);
+    importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, aiComponent_CAMERAS | aiComponent_LIGHTS | aiComponent_ANIMATIONS |
+                                                            aiComponent_TEXTURES | aiComponent_MATERIALS |
+                                                            aiComponent_BONEWEIGHTS | aiComponent_NORMALS |
+                                                            aiComponent_TANGENTS_AND_BITANGENTS | aiComponent_COLORS |
+                                                            aiComponent_TEXCOORDS);
+    const aiScene* scene = importer.ReadFile(path, aiProcess_RemoveComponent);
+    if (scene != nullptr) scene = importer.ApplyPostProcessing(aiProcess_ValidateDataStructure | aiProcess_Triangulate);
     if (scene == nullptr || scene->mRootNode == nullptr) {
         send_value(fd, record::failure);
         send_text(fd, importer.GetErrorString());
@@ -340,6 +354,7 @@ mesh_read read_mesh_file(const std::string& path, mesh_detail detail, std::vecto
         why = "not a regular file";
         return mesh_read::refused;
     }
+    if (!header_promise_kept(path, static_cast<std::uint64_t>(info.st_size), why)) return mesh_read::refused;
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
         why = std::string("cannot start the mesh reader: ") + std::strerror(errno);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "arm_framing.h"
 #include "camera_framing.h"
 #include "diagnostics.h"
 #include "geometry/budget_share.h"
@@ -100,6 +101,26 @@ bool exact_fits(const std::vector<mesh_object>& meshes, const std::vector<exact_
 
 double share_of(double distance, double diagonal) { return diagonal > 0 ? 100 * distance / diagonal : 0; }
 
+// A robot's placement is its joints': the warnings say what the user will see, and
+// suggest nothing.
+void print_arm_framing(const std::vector<std::vector<vec3>>& corners, const framing& f) {
+    std::vector<vec3> all;
+    for (const auto& c : corners) all.insert(all.end(), c.begin(), c.end());
+    if (f.too_small)
+        std::printf("warning: the model is only %.3g units across, too small to see well in the viewer's camera\n",
+                    diagonal(box_of(all)));
+    if (f.encloses_eye)
+        std::printf("warning: the model encloses the viewer's eye at (200, 200, 100), so the camera sees it from inside\n");
+    if (corners.size() < 3) return;
+    arm_framing arm = frame_arm({corners[0], corners[1], corners[2]});
+    if (arm.poses_out == 0) return;
+    const char* names[] = {"the base", "link 1", "link 2"};
+    std::printf("warning: in %d of the viewer's %d poses part of the arm is out of view; at %d,%d,%d (base, joint 1, "
+                "joint 2), for one, %s %s\n",
+                arm.poses_out, arm.poses, arm.example[0], arm.example[1], arm.example[2],
+                names[static_cast<std::size_t>(arm.object)], arm.where.c_str());
+}
+
 void print_framing(const std::vector<solid>& solids, const framing_hint& hint) {
     std::vector<std::vector<vec3>> corners;
     std::vector<std::vector<loop>> loops;
@@ -109,6 +130,10 @@ void print_framing(const std::vector<solid>& solids, const framing_hint& hint) {
         loops.push_back(s.loops);
     }
     framing f = frame_model(corners, loops);
+    if (hint.robot) {
+        print_arm_framing(corners, f);
+        return;
+    }
     std::string advice;
     if (hint.applies) {
         char text[160];

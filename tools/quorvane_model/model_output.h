@@ -10,11 +10,13 @@
 #include "model_writer/solid_writer.h"
 
 // The placement the camera-framing advice may suggest changing (import's --scale and
-// --translate); URDF imports place by the robot and leave it empty.
+// --translate); URDF imports place by the robot and leave it empty, and are told instead
+// which of the viewer's poses take the arm out of view.
 struct framing_hint {
     bool applies = false;
     double scale = 1;
     vec3 translate{};
+    bool robot = false;
 };
 
 // The solids for the objects, exactly or fitted, with a note for each ("exact", or the

@@ -56,7 +56,12 @@ std::string package_of(const fs::path& folder, bool& search_below) {
 
 bool find_package(const std::string& root, const std::string& name, std::string& found) {
     std::set<std::pair<dev_t, ino_t>> seen;  // folders reached twice through links are searched once
-    std::deque<std::pair<fs::path, std::size_t>> queue{{fs::path(root), 0}};
+    // A relative folder by its own name: "." and ".." name none, nor does a trailing slash.
+    std::error_code absolute_error;
+    fs::path start = fs::absolute(root, absolute_error).lexically_normal();
+    if (absolute_error) start = root;
+    if (start.filename().empty() && start.has_parent_path()) start = start.parent_path();
+    std::deque<std::pair<fs::path, std::size_t>> queue{{start, 0}};
     std::size_t visited = 0;
     while (!queue.empty() && visited < max_search_folders) {
         auto [folder, depth] = queue.front();
@@ -84,8 +89,10 @@ bool find_package(const std::string& root, const std::string& name, std::string&
 
 }  // namespace
 
-mesh_files::mesh_files(const std::string& urdf_path, std::vector<std::string> package_folders)
-    : urdf_folder_(fs::path(urdf_path).parent_path().string()), roots_(std::move(package_folders)) {
+mesh_files::mesh_files(const std::string& urdf_path, std::vector<std::string> package_folders,
+                       std::map<std::string, std::string> named)
+    : urdf_folder_(fs::path(urdf_path).parent_path().string()), roots_(std::move(package_folders)),
+      packages_(std::move(named)) {
     if (urdf_folder_.empty()) urdf_folder_ = ".";
     if (const char* ros = std::getenv("ROS_PACKAGE_PATH")) {
         std::string list = ros;

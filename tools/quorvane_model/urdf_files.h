@@ -6,7 +6,10 @@
 // In each such folder, the folder itself and then the folders below it, nearest first
 // and by name, are searched. A folder holding a package.xml is the package that file
 // names, and is not searched further; any other folder is the package of its own name.
-// Hidden folders are skipped.
+// Hidden folders are skipped. A folder given as ".", ".." or any relative path is the
+// folder of that name: "." in a package's own folder is that package.
+// A package may also be named outright (--package-path NAME=DIR), for a URDF that names
+// its package otherwise than its folder is named.
 #pragma once
 
 #include <map>
@@ -16,7 +19,9 @@
 class mesh_files {
 public:
     // package_folders: the --package-path folders, in order; ROS_PACKAGE_PATH follows them.
-    mesh_files(const std::string& urdf_path, std::vector<std::string> package_folders);
+    // named: packages given by name, looked at first.
+    mesh_files(const std::string& urdf_path, std::vector<std::string> package_folders,
+               std::map<std::string, std::string> named = {});
 
     // The path of the file name, as the URDF writes it. False, with why, for a package
     // that is not found or a kind of address that names no local file.

@@ -8,11 +8,13 @@
 #include <cstdio>
 #include <map>
 
+#include "arm_joints.h"
 #include "arm_mapping.h"
 #include "command.h"
 #include "mesh_placement.h"
 #include "mesh_reader.h"
 #include "model_output.h"
+#include "name_list.h"
 #include "primitive_shapes.h"
 #include "tool_common.h"
 #include "urdf_files.h"
@@ -29,13 +31,17 @@ std::string number_text(const char* format, double value) {
     return text;
 }
 
-// Degrees to two places, without trailing zeros: 90, 0.84, -12.5.
-std::string degrees_text(double radians) {
-    std::string text = number_text("%.2f", radians * degrees_per_radian);
+// A number to a given count of places, without trailing zeros or a minus sign on 0.
+std::string rounded_text(double value, int places) {
+    std::string text = number_text(("%." + std::to_string(places) + "f").c_str(), value);
     while (text.back() == '0') text.pop_back();
     if (text.back() == '.') text.pop_back();
     return text == "-0" ? "0" : text;
 }
+
+// Angles as a person reads them: degrees to 0.01, radians to 1e-6.
+std::string degrees_text(double radians) { return rounded_text(radians * degrees_per_radian, 2); }
+std::string radians_text(double radians) { return rounded_text(radians, 6); }
 
 std::string joint_name(const urdf_robot& robot, int joint) {
     return printable_line(robot.joints[static_cast<std::size_t>(joint)].name, 80);
@@ -81,7 +87,7 @@ struct mesh_file {
 class urdf_import {
 public:
     explicit urdf_import(const urdf_options& options)
-        : options_(options), files_(options.path, options.package_folders) {}
+        : options_(options), files_(options.path, options.package_folders, options.named_packages) {}
     int run();
 
 private:
@@ -107,21 +113,22 @@ private:
     arm_mapping mapping_;
     std::map<std::string, mesh_file> meshes_;  // by the name the URDF gives
     placed_robot placed_;
+    std::vector<int> left_out_;  // joints where the branches --arm-only leaves out start
 };
 
 bool urdf_import::every_object_has_shapes(std::string& why) const {
     for (int object = 0; object < 3; ++object) {
-        std::string links;
+        std::vector<std::string> links;
         bool any = false, other_kind = false;
         for (std::size_t l = 0; l < robot_.links.size(); ++l) {
             if (mapping_.object_of_link[l] != object) continue;
-            links += (links.empty() ? "" : ", ") + link_name(robot_, l);
+            links.push_back(link_name(robot_, l));
             any = any || !shapes_of(l).empty();
             other_kind = other_kind || !(options_.collision ? robot_.links[l].visuals : robot_.links[l].collisions).empty();
         }
         if (!any) {
             why = "object " + std::to_string(object) + " (" + object_names[static_cast<std::size_t>(object)] +
-                  ") would be empty: none of its links (" + links + ") has " + shapes_word() + " shapes" +
+                  ") would be empty: none of its links (" + name_list(links) + ") has " + shapes_word() + " shapes" +
                   (other_kind ? options_.collision ? "; without --collision the visual shapes are taken"
                                                    : "; --collision takes their collision shapes"
                               : "");
@@ -134,7 +141,7 @@ bool urdf_import::every_object_has_shapes(std::string& why) const {
 int urdf_import::resolve_meshes() {
     for (std::size_t l = 0; l < robot_.links.size(); ++l)
         for (const urdf_shape& s : shapes_of(l)) {
-            if (s.shape != urdf_shape::kind::mesh || meshes_.count(s.file) > 0) continue;
+            if (mapping_.object_of_link[l] < 0 || s.shape != urdf_shape::kind::mesh || meshes_.count(s.file) > 0) continue;
             mesh_file file;
             std::string why;
             if (!files_.resolve(s.file, file.path, why))
@@ -151,6 +158,7 @@ int urdf_import::place_shapes() {
     char placement[96];
     std::snprintf(placement, sizeof placement, "placed on the arm at %.4g model units to the URDF's one", mapping_.scale);
     for (std::size_t l = 0; l < robot_.links.size(); ++l) {
+        if (mapping_.object_of_link[l] < 0) continue;  // left out by --arm-only
         mesh_object& object = placed_.objects[static_cast<std::size_t>(mapping_.object_of_link[l])];
         for (const urdf_shape& s : shapes_of(l)) {
             affine_map map = then(then(s.origin, mapping_.link_frames[l]), mapping_.to_model);
@@ -162,7 +170,7 @@ int urdf_import::place_shapes() {
                                             " encloses no volume (a size of 0) and is left out");
                     continue;
                 }
-                if (!place_part(part, map, placement, object, why))
+                if (!place_part(part, map, placement, sliver_rule::drop, object, why))
                     return refuse_link(l, std::string("its ") + shape_name(s.shape) + ": " + why);
                 continue;
             }
@@ -181,8 +189,15 @@ int urdf_import::place_shapes() {
             affine_map scaled;
             for (std::size_t k = 0; k < 3; ++k) scaled.linear[k * 4] = s.scale[k];
             map = then(scaled, map);
-            for (const mesh_part& part : file.parts)
-                if (!place_part(part, map, placement, object, why)) return refuse_link(l, named + ": " + why);
+            std::size_t slivers_before = object.slivers;
+            std::uint64_t triangles = 0;
+            for (const mesh_part& part : file.parts) {
+                if (!place_part(part, map, placement, sliver_rule::drop, object, why)) return refuse_link(l, named + ": " + why);
+                triangles += part.file_triangles;
+            }
+            if (object.slivers > slivers_before)
+                placed_.notes.push_back("note: link " + link_name(robot_, l) + ": " + named + ": " +
+                                        slivers_text(object.slivers - slivers_before, triangles));
         }
     }
     return status_ok;
@@ -199,8 +214,17 @@ void urdf_import::report() const {
                                        mapping_.same_direction[1], "u turns", "d").c_str());
     std::printf("%s\n", correspondence("viewer joint 2", joint_name(robot_, j[2]), 0, mapping_.same_direction[2],
                                        "the left button turns", "the right").c_str());
-    std::printf("at the viewer's 0,0,0 the robot is shown with %s at %s deg (%.6g rad) and every other joint at 0\n",
-                joint_name(robot_, j[1]).c_str(), degrees_text(mapping_.reference_angle).c_str(), mapping_.reference_angle);
+    if (degrees_text(mapping_.reference_angle) == "0")
+        std::printf("at the viewer's 0,0,0 the robot is shown with every joint at 0\n");
+    else
+        std::printf("at the viewer's 0,0,0 the robot is shown with %s at %s deg (%s rad) and every other joint at 0\n",
+                    joint_name(robot_, j[1]).c_str(), degrees_text(mapping_.reference_angle).c_str(),
+                    radians_text(mapping_.reference_angle).c_str());
+    std::vector<std::string> held;
+    for (const held_joint& h : held_joints(robot_, j)) held.push_back(joint_name(robot_, h.joint) + " (" + h.where + ")");
+    if (!held.empty())
+        std::printf("held at 0, with no key of the viewer's to turn %s: %s\n", held.size() == 1 ? "it" : "them",
+                    name_list(held).c_str());
     std::printf("scale: %.6g model units to the URDF's one, so that the upper arm, %.6g long, reaches joint 2 at (40, 0, 0)\n",
                 mapping_.scale, mapping_.upper_arm);
 
@@ -210,25 +234,45 @@ void urdf_import::report() const {
                     "robot's own\n",
                     joint_name(robot_, j[1]).c_str(), joint_name(robot_, j[0]).c_str(), mapping_.shoulder_miss,
                     mapping_.shoulder_miss * mapping_.scale);
-    for (std::size_t k = 0; k < robot_.joints.size(); ++k) {
-        const urdf_joint& joint = robot_.joints[k];
-        double shown = static_cast<int>(k) == j[1] ? mapping_.reference_angle : 0;
+    for (int k : j) {
+        const urdf_joint& joint = robot_.joints[static_cast<std::size_t>(k)];
+        double shown = k == j[1] ? mapping_.reference_angle : 0;
         if (joint.limited && (shown < joint.lower || shown > joint.upper))
-            std::printf("warning: joint %s's limits, %.4g to %.4g, exclude its %.4g in the shown pose: the viewer shows "
-                        "the robot where it cannot go\n",
-                        joint_name(robot_, static_cast<int>(k)).c_str(), joint.lower, joint.upper, shown);
+            std::printf("warning: joint %s's limits, %s to %s deg (%s to %s rad), exclude its %s deg in the shown pose: "
+                        "the viewer shows the robot where it cannot go\n",
+                        joint_name(robot_, k).c_str(), degrees_text(joint.lower).c_str(), degrees_text(joint.upper).c_str(),
+                        radians_text(joint.lower).c_str(), radians_text(joint.upper).c_str(), degrees_text(shown).c_str());
     }
     for (const std::string& note : placed_.notes) std::printf("%s\n", note.c_str());
+    if (!left_out_.empty()) {
+        std::vector<std::string> branches;
+        for (int b : left_out_) branches.push_back(joint_name(robot_, b));
+        std::vector<std::string> links;
+        for (std::size_t l = 0; l < robot_.links.size(); ++l)
+            if (mapping_.object_of_link[l] < 0) links.push_back(link_name(robot_, l));
+        std::printf("--arm-only leaves out %zu branch%s, through the joint%s %s: the links %s\n", branches.size(),
+                    branches.size() == 1 ? "" : "es", branches.size() == 1 ? "" : "s", name_list(branches).c_str(),
+                    name_list(links).c_str());
+    } else if (!options_.arm_only) {
+        std::vector<std::string> branches;
+        for (int b : branches_off_the_arm(robot_, j, mapping_.object_of_link)) branches.push_back(joint_name(robot_, b));
+        if (!branches.empty())
+            std::printf("note: the base holds %zu branch%s that move%s by joints of %s own (%s), and turn%s with the "
+                        "base: --arm-only leaves %s out\n",
+                        branches.size(), branches.size() == 1 ? "" : "es", branches.size() == 1 ? "s" : "",
+                        branches.size() == 1 ? "its" : "their", name_list(branches).c_str(),
+                        branches.size() == 1 ? "s" : "", branches.size() == 1 ? "it" : "them");
+    }
 
     for (int object = 0; object < 3; ++object) {
-        std::string links;
+        std::vector<std::string> links;
         for (std::size_t l = 0; l < robot_.links.size(); ++l) {
             if (mapping_.object_of_link[l] != object) continue;
-            links += (links.empty() ? "" : ", ") + link_name(robot_, l);
-            if (shapes_of(l).empty()) links += std::string(" (no ") + shapes_word() + " shapes)";
+            links.push_back(link_name(robot_, l));
+            if (shapes_of(l).empty()) links.back() += std::string(" (no ") + shapes_word() + " shapes)";
         }
         std::printf("object %d (%s) holds the links %s\n", object, object_names[static_cast<std::size_t>(object)],
-                    links.c_str());
+                    name_list(links).c_str());
     }
 }
 
@@ -243,6 +287,7 @@ int urdf_import::run() {
     }
     if (!choose_joints(robot_, options_.joint_names, mapping_.joints, why)) return refuse(why);
     if (!map_arm(robot_, mapping_.joints, mapping_, why)) return refuse(why);
+    if (options_.arm_only) left_out_ = leave_out_branches(robot_, mapping_.joints, mapping_.object_of_link);
     if (!every_object_has_shapes(why)) return refuse(why);
     if (int status = resolve_meshes(); status != status_ok) return status;
     if (int status = place_shapes(); status != status_ok) return status;
@@ -252,7 +297,9 @@ int urdf_import::run() {
                           shapes_word() + " shapes enclose no volume");
     for (std::size_t k = 0; k < 3; ++k) placed_.objects[k].name = object_names[k];
     report();
-    return write_model_from(placed_.objects, true, options_.out, framing_hint{});
+    framing_hint hint;
+    hint.robot = true;
+    return write_model_from(placed_.objects, true, options_.out, hint);
 }
 
 }  // namespace

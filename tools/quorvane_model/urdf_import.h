@@ -4,6 +4,7 @@
 // the three fitted to the tables together.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,9 @@ struct urdf_options {
     std::string path;                          // the URDF
     std::vector<std::string> joint_names;      // --joints: none, or the base, joint 1 and joint 2
     bool collision = false;                    // take the collision shapes, not the visual ones
+    bool arm_only = false;                     // leave out the base's branches that move by joints of their own
     std::vector<std::string> package_folders;  // --package-path, in order
+    std::map<std::string, std::string> named_packages;  // --package-path NAME=DIR
     std::string out;                           // -o
 };
 

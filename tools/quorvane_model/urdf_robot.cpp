@@ -1,7 +1,8 @@
 // Reading a URDF: the XML is parsed first on its own, for the parser's message and place
-// when it is malformed and to tell a xacro file; then urdfdom builds the robot, with its
-// messages caught rather than printed, and any error it reports refuses the file, even
-// one after which it would carry on without the element it could not read.
+// when it is malformed and to tell a xacro file by its use of xacro; then urdfdom builds
+// the robot, with its messages caught rather than printed, and any error it reports
+// refuses the file, even one after which it would carry on without the element it could
+// not read.
 #include "urdf_robot.h"
 
 #include <console_bridge/console.h>
@@ -14,6 +15,7 @@
 #include <fstream>
 
 #include "mesh_reader.h"
+#include "xacro_use.h"
 #include "xml_scan.h"
 
 namespace {
@@ -50,15 +52,6 @@ public:
     }
     std::string first_error;
 };
-
-bool uses_xacro(const tinyxml2::XMLElement* e) {
-    for (const tinyxml2::XMLAttribute* a = e->FirstAttribute(); a != nullptr; a = a->Next())
-        if (std::strncmp(a->Name(), "xmlns:xacro", 11) == 0) return true;
-    if (std::strncmp(e->Name(), "xacro:", 6) == 0) return true;
-    for (const tinyxml2::XMLElement* c = e->FirstChildElement(); c != nullptr; c = c->NextSiblingElement())
-        if (uses_xacro(c)) return true;
-    return false;
-}
 
 bool to_shape(const urdf::Geometry& g, const urdf::Pose& origin, urdf_shape& s, std::string& why) {
     if (!to_map(origin, s.origin)) {
@@ -210,10 +203,8 @@ urdf_read read_urdf(const std::string& path, urdf_robot& robot, std::string& why
     }
     tinyxml2::XMLDocument xml;
     if (!parse_xml(text, xml, why)) return urdf_read::refused;
-    const std::string suffix = ".xacro";
-    bool xacro_name = path.size() >= suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
-    if (xacro_name || (xml.RootElement() != nullptr && uses_xacro(xml.RootElement()))) {
-        why = "this is a xacro file: run xacro first (xacro FILE > robot.urdf), and import its output";
+    if (std::string use; find_xacro_use(xml.RootElement(), use)) {
+        why = "this is a xacro file (it uses " + use + "): run xacro first (xacro FILE > robot.urdf), and import its output";
         return urdf_read::refused;
     }
 
