@@ -140,6 +140,7 @@ bool read_sources(const std::vector<mesh_source>& sources, bool fit, std::vector
             for (const auto& t : o.triangles) whole.triangles.push_back({t[0] + first, t[1] + first, t[2] + first});
             whole.hull_only = whole.hull_only || o.hull_only;
             whole.source_triangles += o.source_triangles;
+            end_group(whole);
         }
         objects.push_back(whole);
     }

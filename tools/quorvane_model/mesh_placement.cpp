@@ -73,3 +73,8 @@ bool place_part(const mesh_part& part, const affine_map& map, const std::string&
     }
     return true;
 }
+
+void end_group(mesh_object& object) {
+    std::size_t last = object.group_ends.empty() ? 0 : object.group_ends.back();
+    if (object.triangles.size() > last) object.group_ends.push_back(object.triangles.size());
+}

@@ -26,7 +26,13 @@ struct mesh_object {
     std::vector<std::array<int, 3>> triangles;  // into corners, counter-clockwise from outside if the file is
     bool hull_only = false;                     // some corners are hull points only (no triangles for them)
     double source_triangles = 0;                // triangles in the files it came from
+    // Where the object's natural parts end (a URDF link's shapes, a file's part), as
+    // triangle counts; empty for one part. The fit may keep them as pieces of their own.
+    std::vector<std::size_t> group_ends;
 };
+
+// Closes the object's current group of triangles: the parts placed since the last are one.
+void end_group(mesh_object& object);
 
 // Appends part, placed by map, to object. Refuses (false, why naming the file and the
 // corner) a corner that is not finite or beyond the range of 32-bit floats, and a

@@ -83,6 +83,7 @@ public:
     explicit urdf_import(const urdf_options& options)
         : options_(options), files_(options.path, options.package_folders) {}
     int run();
+    int place(std::vector<mesh_object>& objects);
 
 private:
     const std::vector<urdf_shape>& shapes_of(std::size_t link) const {
@@ -184,6 +185,7 @@ int urdf_import::place_shapes() {
             for (const mesh_part& part : file.parts)
                 if (!place_part(part, map, placement, object, why)) return refuse_link(l, named + ": " + why);
         }
+        end_group(object);
     }
     return status_ok;
 }
@@ -233,6 +235,13 @@ void urdf_import::report() const {
 }
 
 int urdf_import::run() {
+    std::vector<mesh_object> objects;
+    if (int status = place(objects); status != status_ok) return status;
+    report();
+    return write_model_from(objects, true, options_.out, framing_hint{});
+}
+
+int urdf_import::place(std::vector<mesh_object>& objects) {
     std::string why;
     switch (read_urdf(options_.path, robot_, why)) {
     case urdf_read::cannot_open:
@@ -251,10 +260,14 @@ int urdf_import::run() {
             return refuse("object " + std::to_string(k) + " (" + object_names[k] + ") would be empty: its links' only " +
                           shapes_word() + " shapes enclose no volume");
     for (std::size_t k = 0; k < 3; ++k) placed_.objects[k].name = object_names[k];
-    report();
-    return write_model_from(placed_.objects, true, options_.out, framing_hint{});
+    objects = placed_.objects;
+    return status_ok;
 }
 
 }  // namespace
 
 int import_urdf(const urdf_options& options) { return urdf_import(options).run(); }
+
+int place_urdf_robot(const urdf_options& options, std::vector<mesh_object>& objects) {
+    return urdf_import(options).place(objects);
+}
