@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (meshes.empty()) return 0;
 
     std::vector<solid> solids;
-    std::vector<std::string> notes;
+    std::vector<fit_note> notes;
     if (!make_solids(meshes, fit, solids, notes)) return 0;  // refused with a reason: allowed
 
     char* text = nullptr;

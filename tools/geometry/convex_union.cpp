@@ -138,7 +138,7 @@ double distance_to_patch(const vec3& p, const visible_patch& patch) {
         const vec3& b = c[(k + 1) % c.size()];
         vec3 ab = b - a;
         double t = dot(ab, ab) > 0 ? std::clamp(dot(p - a, ab) / dot(ab, ab), 0.0, 1.0) : 0;
-        nearest = std::min(nearest, length(p - (a + t * ab)));
+        nearest = std::min(nearest, squared_length(p - (a + t * ab)));
     }
-    return nearest;
+    return std::sqrt(nearest);
 }

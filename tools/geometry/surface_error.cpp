@@ -67,6 +67,22 @@ double climbed_max(const std::vector<double>& d, const std::vector<surface_point
     return best;
 }
 
+// Directions a point is looked at from, spread evenly over the sphere (a Fibonacci
+// lattice), none along an axis: enough that a point on the outside of a part, or in an
+// open pocket, sees out along one of them.
+constexpr int view_direction_count = 32;
+
+std::vector<vec3> view_directions() {
+    std::vector<vec3> d;
+    const double golden_angle = M_PI * (3 - std::sqrt(5.0));
+    for (int j = 0; j < view_direction_count; ++j) {
+        int k = (j * 13) % view_direction_count;  // in an order that turns far between neighbours
+        double z = 1 - (2 * k + 1.0) / view_direction_count, r = std::sqrt(1 - z * z), a = golden_angle * k + 0.1;
+        d.push_back(unit(vec3{r * std::cos(a), r * std::sin(a), z}));
+    }
+    return d;
+}
+
 struct patch_bound {
     vec3 centre;
     double radius;
@@ -113,13 +129,32 @@ part_surface make_part_surface(std::vector<vec3> corners, std::vector<std::array
     part_surface s;
     s.tree = triangle_tree(corners, triangles);
     s.diagonal = diagonal(box_of(corners));
+    std::vector<surface_point> spread = spread_points(corners, triangles, report_points);
+    std::vector<char> holds_seen(triangles.size(), 0), holds_hidden(triangles.size(), 0);
+    const std::vector<vec3> directions = view_directions();
+    const double skip = 1e-7 * s.diagonal;
+    for (const surface_point& p : spread) {
+        bool seen = false;
+        for (std::size_t k = 0; k < directions.size() && !seen; ++k) seen = !s.tree.blocked(p.at, directions[k], skip);
+        if (!seen) {
+            holds_hidden[p.triangle] = 1;
+            continue;
+        }
+        s.points.push_back(p);
+        holds_seen[p.triangle] = 1;
+    }
+    for (std::size_t k = 0; k < s.points.size(); k += search_stride) s.search.push_back(s.points[k]);
+    std::vector<std::array<int, 3>> seen_triangles;
+    for (std::size_t t = 0; t < triangles.size(); ++t)
+        if (holds_seen[t] != 0 || holds_hidden[t] == 0) seen_triangles.push_back(triangles[t]);
+    s.seen = triangle_tree(corners, seen_triangles);
+    s.seen_share = spread.empty() ? 0 : static_cast<double>(s.points.size()) / static_cast<double>(spread.size());
     s.corners = std::move(corners);
     s.triangles = std::move(triangles);
     return s;
 }
 
-surface_error measure_surface(const part_surface& part, const std::vector<surface_point>& part_points,
-                              const std::vector<convex_shell>& model, std::size_t model_points, bool refine) {
+surface_error measure_surface(const part_surface& part, const std::vector<convex_shell>& model, bool report) {
     surface_error e;
     std::vector<visible_patch> patches = visible_surface(model);
     std::vector<patch_bound> bounds;
@@ -136,12 +171,13 @@ surface_error measure_surface(const part_surface& part, const std::vector<surfac
             if (length(q - bounds[k].centre) - bounds[k].radius < best) best = std::min(best, distance_to_patch(q, patches[k]));
         return best;
     };
-    auto to_part = [&](const vec3& q) { return part.tree.distance(q); };
+    auto to_part = [&](const vec3& q) { return part.seen.distance(q); };
 
+    const std::vector<surface_point>& part_points = report ? part.points : part.search;
     std::vector<double> d;
     for (const surface_point& p : part_points) d.push_back(to_model(p.at));
     e.part_p95 = percentile_of(d);
-    e.part_max = refine ? climbed_max(d, part_points, part.corners, part.triangles, to_model)
+    e.part_max = report ? climbed_max(d, part_points, part.corners, part.triangles, to_model)
                         : (d.empty() ? 0 : *std::max_element(d.begin(), d.end()));
 
     // What the model shows, as the fans of its patches.
@@ -152,16 +188,11 @@ surface_error measure_surface(const part_surface& part, const std::vector<surfac
         corners.insert(corners.end(), p.corners.begin(), p.corners.end());
         for (int k = 1; k + 1 < static_cast<int>(p.corners.size()); ++k) triangles.push_back({first, first + k, first + k + 1});
     }
-    std::vector<surface_point> model_spread = spread_points(corners, triangles, model_points);
+    std::vector<surface_point> model_spread = spread_points(corners, triangles, report ? report_points : search_model_points);
     d.clear();
     for (const surface_point& p : model_spread) d.push_back(to_part(p.at));
     e.model_p95 = percentile_of(d);
-    e.model_max = refine ? climbed_max(d, model_spread, corners, triangles, to_part)
+    e.model_max = report ? climbed_max(d, model_spread, corners, triangles, to_part)
                          : (d.empty() ? 0 : *std::max_element(d.begin(), d.end()));
     return e;
-}
-
-surface_error measure_surface(const part_surface& part, const std::vector<convex_shell>& model, std::size_t points,
-                              bool refine) {
-    return measure_surface(part, spread_points(part.corners, part.triangles, points), model, points, refine);
 }

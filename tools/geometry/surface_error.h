@@ -30,13 +30,19 @@ struct surface_point {
 std::vector<surface_point> spread_points(const std::vector<vec3>& corners,
                                          const std::vector<std::array<int, 3>>& triangles, std::size_t count);
 
-// The part's surface, ready to be measured against: its triangles, the tree that finds
-// the nearest of them, and its box's diagonal, the unit every figure is a share of.
+// The part's surface as it can be seen: of points spread over its triangles, those from
+// which some straight line runs out into the open without meeting the part again. What
+// is closed in (a bolt inside a casting, the part of one link's mesh sunk into the next)
+// can never show, in the robot or in any model of it, so it is no part of the measure.
 struct part_surface {
     std::vector<vec3> corners;
     std::vector<std::array<int, 3>> triangles;
-    triangle_tree tree;
-    double diagonal = 0;
+    triangle_tree tree;                // all the triangles: what blocks the view
+    std::vector<surface_point> points;  // those seen, of report_points spread over all
+    std::vector<surface_point> search;  // every search_stride-th of them
+    triangle_tree seen;                 // the triangles but those whose every point is closed in
+    double diagonal = 0;                // of the triangles' box
+    double seen_share = 0;              // of the points spread, those seen
 };
 
 part_surface make_part_surface(std::vector<vec3> corners, std::vector<std::array<int, 3>> triangles);
@@ -50,15 +56,13 @@ struct surface_error {
 };
 
 // How many points each way: few while the fit searches, many for the figure it reports.
-constexpr std::size_t search_points = 2048;
-constexpr std::size_t report_points = 16384;
+constexpr std::size_t report_points = 8192;
+constexpr std::size_t search_stride = 8;
+constexpr std::size_t search_points = report_points / search_stride;
+constexpr std::size_t search_model_points = search_points / 2;  // the model's surface is plain, and flat
 
-// The model is the union of the shells. With refine, the largest distances each way are
-// climbed to the local top from the farthest points, so that the maximum is not left to
-// where the points happened to fall.
-surface_error measure_surface(const part_surface& part, const std::vector<surface_point>& part_points,
-                              const std::vector<convex_shell>& model, std::size_t model_points, bool refine);
-
-// The same, with the part's points spread here.
-surface_error measure_surface(const part_surface& part, const std::vector<convex_shell>& model, std::size_t points,
-                              bool refine);
+// The model is the union of the shells. With report, the part's every point seen and as
+// many on the model are measured, and the largest distances each way are climbed to the
+// local top from the farthest points, so that the maximum is not left to where the points
+// happened to fall; without, the search's share of them.
+surface_error measure_surface(const part_surface& part, const std::vector<convex_shell>& model, bool report);

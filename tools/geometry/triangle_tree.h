@@ -19,6 +19,10 @@ public:
     // farther than give_up are not looked at: a result at or above it means "no nearer".
     double distance(const vec3& p, double give_up = HUGE_VAL) const;
 
+    // Whether the ray from origin along the unit direction meets a triangle farther than
+    // skip from the origin (the origin may lie on a triangle of the surface itself).
+    bool blocked(const vec3& origin, const vec3& direction, double skip) const;
+
     bool empty() const { return triangles_.empty(); }
 
 private:
