@@ -1,6 +1,7 @@
 // The toolkit's geometry core: the face-shape test every tool judges faces by, how a
-// surface uses its edges, the coplanar merge, and the hull points a large part comes
-// back as (within their tolerance of the true hull).
+// surface uses its edges, the coplanar merge, the hull points a large part is fitted to
+// (within their tolerance of the true hull), and the reduced surface a very large part
+// comes back as (within a small share of its size of the true one).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +9,9 @@
 #include "geometry/convex_hull.h"
 #include "geometry/coplanar_merge.h"
 #include "geometry/hull_points.h"
+#include "geometry/surface_error.h"
+#include "geometry/surface_reduction.h"
+#include "geometry/triangle_tree.h"
 #include "geometry/polygon_shape.h"
 #include "geometry/surface.h"
 #include "support/mesh_files.h"
@@ -99,6 +103,37 @@ TEST(hull_points, keep_every_point_of_a_large_part_within_their_tolerance) {
     double size = diagonal(box_of(kept_points)), farthest = 0;
     for (const auto& p : points) farthest = std::max(farthest, distance_outside(hull, to_vec3(p)));
     EXPECT_LE(farthest, 2 * hull_points_tolerance * size) << "a point lies " << farthest << " outside the kept hull";
+}
+
+TEST(surface_reduction, keeps_a_finely_turned_housing_within_a_small_share_of_its_size) {
+    triangle_mesh housing = revolved({{0, 0}, {28, 0}, {30, 5}, {30, 55}, {6, 58}, {4, 60}, {4, 90}, {0, 90}}, 3000);
+    float_mesh fine;
+    for (const auto& c : housing.corners)
+        fine.corners.push_back({static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])});
+    for (const auto& f : housing.faces)
+        fine.triangles.push_back({static_cast<std::uint32_t>(f[0]), static_cast<std::uint32_t>(f[1]), static_cast<std::uint32_t>(f[2])});
+    double cell = 0;
+    float_mesh coarse = reduce_surface(fine, 5000, cell);
+    EXPECT_LT(coarse.triangles.size(), 10000U);
+    EXPECT_GT(coarse.triangles.size(), 100U);
+    // Both ways, every corner lies near the other surface: within a cell, far less than the
+    // half per cent of the diagonal the fit's measure resolves where the surface is smooth.
+    auto as_surface = [](const float_mesh& m, std::vector<vec3>& corners, std::vector<std::array<int, 3>>& triangles) {
+        for (const auto& c : m.corners) corners.push_back(to_vec3(c));
+        for (const auto& t : m.triangles)
+            triangles.push_back({static_cast<int>(t[0]), static_cast<int>(t[1]), static_cast<int>(t[2])});
+    };
+    std::vector<vec3> fine_corners, coarse_corners;
+    std::vector<std::array<int, 3>> fine_triangles, coarse_triangles;
+    as_surface(fine, fine_corners, fine_triangles);
+    as_surface(coarse, coarse_corners, coarse_triangles);
+    triangle_tree to_fine(fine_corners, fine_triangles), to_coarse(coarse_corners, coarse_triangles);
+    double size = diagonal(box_of(fine_corners)), farthest = 0;
+    for (const vec3& c : coarse_corners) farthest = std::max(farthest, to_fine.distance(c));
+    for (const surface_point& p : spread_points(fine_corners, fine_triangles, 20000))
+        farthest = std::max(farthest, to_coarse.distance(p.at));
+    EXPECT_LE(farthest, cell) << "cell " << cell;
+    EXPECT_LE(farthest, 0.01 * size);
 }
 
 }  // namespace

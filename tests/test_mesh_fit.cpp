@@ -57,7 +57,7 @@ TEST(mesh_fit, real_shaped_parts_fit_within_five_percent_and_beat_the_floor) {
         std::string why;
         ASSERT_TRUE(make_fit_target(corners_of(part.mesh), target, why)) << part.name << ": " << why;
         object_fit fit;
-        ASSERT_TRUE(fit_object(corners_of(part.mesh), part.mesh.faces, {}, nullptr, third, fit)) << part.name << ": " << fit.why;
+        ASSERT_TRUE(fit_object(corners_of(part.mesh), part.mesh.faces, {}, nullptr, third, third, fit)) << part.name << ": " << fit.why;
         std::vector<std::vector<share_option>> options(1);
         for (const object_option& o : fit.options) options[0].push_back({o.faces, o.edges, o.vertices, o.error, o.exact});
         std::vector<std::size_t> pick;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geometry/exact_solid.h"
 #include "model/robot_store.h"
 
 namespace {
@@ -25,15 +26,6 @@ constexpr std::size_t max_fit_planes = 60;
 // piece alone climbs all of ladder_starts.
 const std::vector<int> piece_starts{4, 6};
 
-// A rung of some ladder of a piece, as forecast, for the piece's list of fits from coarse
-// to fine.
-struct step {
-    fit_ladder* ladder;
-    std::size_t rung;
-    double weight;  // its call on the tables, each table weighted by its capacity
-    double error;   // forecast, a share of the piece's diagonal
-};
-
 double weight_of(std::size_t faces, std::size_t edges, std::size_t vertices) {
     return static_cast<double>(faces) / MAX_FACE + static_cast<double>(edges) / MAX_EDGE +
            static_cast<double>(vertices) / MAX_VERTEX;
@@ -41,19 +33,19 @@ double weight_of(std::size_t faces, std::size_t edges, std::size_t vertices) {
 
 // A piece's rungs from all its ladders, cheapest first, keeping only those closer than
 // every cheaper one.
-std::vector<step> steps_of(const std::vector<fit_ladder*>& ladders, const table_budget& room) {
-    std::vector<step> all;
+std::vector<piece_step> steps_of(const std::vector<fit_ladder*>& ladders, const table_budget& room) {
+    std::vector<piece_step> all;
     for (fit_ladder* l : ladders)
         for (std::size_t r = 0; r < l->forecasts.size(); ++r) {
             const rung_forecast& f = l->forecasts[r];
             if (f.faces > room.faces || f.edges > room.edges || f.vertices > room.vertices) continue;
             all.push_back({l, r, weight_of(f.faces, f.edges, f.vertices), f.error});
         }
-    std::sort(all.begin(), all.end(), [](const step& a, const step& b) {
+    std::sort(all.begin(), all.end(), [](const piece_step& a, const piece_step& b) {
         return a.weight != b.weight ? a.weight < b.weight : a.error < b.error;
     });
-    std::vector<step> kept;
-    for (const step& s : all)
+    std::vector<piece_step> kept;
+    for (const piece_step& s : all)
         if (kept.empty() || s.error < kept.back().error) kept.push_back(s);
     return kept;
 }
@@ -95,7 +87,7 @@ void measure_against_hull(const fit_target& whole, const object_option& option, 
 
 bool fit_object(const std::vector<vec3>& corners, const std::vector<std::array<int, 3>>& triangles,
                 const std::vector<std::size_t>& group_ends, const fitted_solid* exact, const table_budget& room,
-                object_fit& fit) {
+                const table_budget& reach, object_fit& fit) {
     if (!make_fit_target(corners, fit.whole, fit.why)) return false;
 
     // The surface the fit is measured by: the triangles with area. A part with none (its
@@ -114,7 +106,12 @@ bool fit_object(const std::vector<vec3>& corners, const std::vector<std::array<i
         fit.surface = make_part_surface(fit.whole.hull.corners, fit.whole.hull.triangles);
         ends.clear();
     } else {
-        fit.surface = make_part_surface(corners, surface_triangles);
+        // Corners at one place as one: a mesh file's triangles often each have their own.
+        std::vector<vec3> distinct;
+        std::vector<int> index_of = weld_corners(corners, distinct);
+        for (auto& t : surface_triangles)
+            for (int& i : t) i = index_of[static_cast<std::size_t>(i)];
+        fit.surface = make_part_surface(distinct, surface_triangles);
     }
     fit.groups = groups_from_ends(ends, fit.surface.triangles.size());
     fit.ways = cut_into_pieces(fit.surface, fit.groups, most_pieces);
@@ -131,7 +128,7 @@ bool fit_object(const std::vector<vec3>& corners, const std::vector<std::array<i
     }
     const double diagonal = fit.surface.diagonal > 0 ? fit.surface.diagonal : fit.whole.diagonal;
     for (const std::vector<part_piece>& way : fit.ways) {
-        std::vector<std::vector<step>> steps;
+        std::vector<std::vector<piece_step>> steps;
         bool usable = true;
         for (const part_piece& piece : way) {
             fit_target target;
@@ -154,13 +151,33 @@ bool fit_object(const std::vector<vec3>& corners, const std::vector<std::array<i
         }
         if (!usable) continue;
 
+        fit.walks.push_back({steps, std::vector<std::size_t>(way.size(), 0), false, true, 0});
+    }
+    walk_further(fit, reach);
+    if (fit.options.empty()) {
+        if (fit.why.empty()) fit.why = "it is too thin or too small for 32-bit floats to give it a solid's faces";
+        for (const auto& l : fit.ladders)
+            if (l->failed) fit.why = l->why;
+        return false;
+    }
+    return true;
+}
+
+bool walk_further(object_fit& fit, const table_budget& reach) {
+    const double diagonal = fit.surface.diagonal > 0 ? fit.surface.diagonal : fit.whole.diagonal;
+    std::size_t before = fit.options.size();
+    for (way_walk& w : fit.walks) {
+        if (w.ended || !w.held) continue;
+        w.held = false;
+        std::vector<std::vector<piece_step>>& steps = w.steps;
+        std::vector<std::size_t>& at = w.at;
         // Up from every piece's coarsest fit: build, measure, then refine the piece that
-        // lies farthest from its own hull.
-        std::vector<std::size_t> at(way.size(), 0);
+        // lies farthest from its own hull. A step past the reach is taken back, to be
+        // taken again if the walk goes on.
         while (true) {
             object_option o;
             bool built = true;
-            for (std::size_t k = 0; k < way.size() && built; ++k) {
+            for (std::size_t k = 0; k < at.size() && built; ++k) {
                 const fitted_solid* s = nullptr;
                 while (at[k] < steps[k].size() && (s = rung(*steps[k][at[k]].ladder, steps[k][at[k]].rung)) == nullptr)
                     steps[k].erase(steps[k].begin() + static_cast<std::ptrdiff_t>(at[k]));  // floats cannot hold it
@@ -173,14 +190,25 @@ bool fit_object(const std::vector<vec3>& corners, const std::vector<std::array<i
                 o.edges += s->edges;
                 o.vertices += s->vertices;
             }
-            if (!built || o.faces > room.faces || o.edges > room.edges || o.vertices > room.vertices) break;
-            surface_error e = measure_surface(fit.surface, shells_of(o), false);
-            o.error = diagonal > 0 ? e.p95() / diagonal : 0;
-            fit.options.push_back(o);
+            if (!built) {
+                w.ended = true;
+                break;
+            }
+            if (o.faces > reach.faces || o.edges > reach.edges || o.vertices > reach.vertices) {
+                w.held = true;
+                break;
+            }
+            auto same = [&](const object_option& p) { return p.pieces == o.pieces; };
+            if (fit.options.empty() || !same(fit.options.back())) {
+                surface_error e = measure_surface(fit.surface, shells_of(o), false);
+                o.error = diagonal > 0 ? e.p95() / diagonal : 0;
+                fit.options.push_back(o);
+            }
+            w.last = fit.options.size() - 1;
 
-            std::size_t worst = way.size();
+            std::size_t worst = at.size();
             double worst_error = -1;
-            for (std::size_t k = 0; k < way.size(); ++k) {
+            for (std::size_t k = 0; k < at.size(); ++k) {
                 if (at[k] + 1 >= steps[k].size()) continue;
                 double own = fit_error(*o.pieces[k]) * o.pieces[k]->diagonal;
                 if (own > worst_error) {
@@ -188,15 +216,18 @@ bool fit_object(const std::vector<vec3>& corners, const std::vector<std::array<i
                     worst = k;
                 }
             }
-            if (worst == way.size()) break;
+            if (worst == at.size()) {
+                w.ended = true;
+                break;
+            }
             ++at[worst];
         }
     }
-    if (fit.options.empty()) {
-        if (fit.why.empty()) fit.why = "it is too thin or too small for 32-bit floats to give it a solid's faces";
-        for (const auto& l : fit.ladders)
-            if (l->failed) fit.why = l->why;
-        return false;
-    }
-    return true;
+    return fit.options.size() > before;
+}
+
+bool could_go_closer(const object_fit& fit, std::size_t k) {
+    for (const way_walk& w : fit.walks)
+        if (w.held && !w.ended && w.last < fit.options.size() && fit.options[w.last].error < fit.options[k].error) return true;
+    return false;
 }

@@ -20,7 +20,7 @@ constexpr int plane_positions = 10;
 
 // The cutting judges by every cut_stride-th of the part's search points: a cut is chosen
 // among many, and each is judged by hulls and distances of all its points.
-constexpr std::size_t cut_stride = 2;
+constexpr std::size_t cut_stride = 1;
 
 // A piece with fewer points than this is not cut again, and no cut may leave fewer.
 constexpr std::size_t fewest_points = 12;
@@ -28,7 +28,7 @@ constexpr std::size_t fewest_points = 12;
 // A cut must lower the measure by at least this share of it to be made; and a part whose
 // hull lies this close to it (a share of its diagonal) is not cut at all.
 constexpr double worth_cutting = 0.03;
-constexpr double close_enough = 0.005;
+constexpr double close_enough = 0.01;
 
 // Points spread over a piece's hull to measure it by.
 constexpr double fewest_hull_points = 8, most_hull_points = static_cast<double>(search_points);
@@ -269,19 +269,27 @@ std::vector<vec3> piece_points(const part_surface& part, const part_groups& grou
     std::vector<char> taken(static_cast<std::size_t>(std::max(groups.count, 1)), 0);
     for (int g : piece.groups)
         if (g >= 0 && g < groups.count) taken[static_cast<std::size_t>(g)] = 1;
+    std::vector<char> corner_in(part.corners.size(), 0);  // 1: kept; 2: outside the cuts
     std::vector<vec3> points;
     for (std::size_t t = 0; t < part.triangles.size(); ++t) {
         if (taken[static_cast<std::size_t>(groups.of_triangle[t])] == 0) continue;
+        bool inside = true;
+        for (int i : part.triangles[t]) {
+            char& in = corner_in[static_cast<std::size_t>(i)];
+            if (in == 0) in = within(piece.cuts, part.corners[static_cast<std::size_t>(i)], overlap) ? 1 : 2;
+            inside = inside && in == 1;
+        }
+        if (inside) continue;
+        // Where the triangle crosses the cuts: its part within them.
         std::vector<vec3> polygon;
         for (int i : part.triangles[t]) polygon.push_back(part.corners[static_cast<std::size_t>(i)]);
-        bool inside = true;
-        for (const vec3& p : polygon) inside = inside && within(piece.cuts, p, overlap);
-        if (!inside)
-            for (const piece_cut& c : piece.cuts) {
-                polygon = clip(polygon, c, overlap);
-                if (polygon.empty()) break;
-            }
+        for (const piece_cut& c : piece.cuts) {
+            polygon = clip(polygon, c, overlap);
+            if (polygon.empty()) break;
+        }
         points.insert(points.end(), polygon.begin(), polygon.end());
     }
+    for (std::size_t k = 0; k < part.corners.size(); ++k)
+        if (corner_in[k] == 1) points.push_back(part.corners[k]);
     return points;
 }

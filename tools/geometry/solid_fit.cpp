@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "geometry/coplanar_merge.h"
+#include "geometry/hull_points.h"
 #include "geometry/polygon_shape.h"
 #include "render/face_output.h"
 
@@ -302,7 +303,13 @@ bool make_fit_target(const std::vector<vec3>& points, fit_target& target, std::s
         solid_points = both;
         target.thickened = true;
     }
-    if (!hull_of(solid_points, target.hull, why)) return false;
+    // Many points come down to those that matter for the hull, within a small tolerance.
+    std::vector<std::array<float, 3>> as_floats;
+    for (const vec3& p : solid_points)
+        as_floats.push_back({static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])});
+    std::vector<vec3> hull_corners;
+    for (const auto& p : hull_points(as_floats)) hull_corners.push_back(to_vec3(p));
+    if (!hull_of(hull_corners, target.hull, why)) return false;
     target.diagonal = diagonal(box_of(target.hull.corners));
     return true;
 }

@@ -57,7 +57,7 @@ struct surface_error {
 
 // How many points each way: few while the fit searches, many for the figure it reports.
 constexpr std::size_t report_points = 8192;
-constexpr std::size_t search_stride = 8;
+constexpr std::size_t search_stride = 16;
 constexpr std::size_t search_points = report_points / search_stride;
 constexpr std::size_t search_model_points = search_points / 2;  // the model's surface is plain, and flat
 

@@ -37,7 +37,7 @@ std::string corner_text(std::size_t index, const std::array<float, 3>& c) {
 bool place_part(const mesh_part& part, const affine_map& map, const std::string& placement, mesh_object& object,
                 std::string& why) {
     std::size_t first = object.corners.size();
-    object.hull_only = object.hull_only || part.hull_only;
+    object.reduced = object.reduced || part.reduced;
     object.source_triangles += static_cast<double>(part.file_triangles);
     object.corners.reserve(first + part.corners.size());
     for (std::size_t k = 0; k < part.corners.size(); ++k) {

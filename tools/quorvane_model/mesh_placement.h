@@ -24,7 +24,7 @@ struct mesh_object {
     std::string name;                           // how messages name it
     std::vector<vec3> corners;                  // model units; every coordinate exactly a float
     std::vector<std::array<int, 3>> triangles;  // into corners, counter-clockwise from outside if the file is
-    bool hull_only = false;                     // some corners are hull points only (no triangles for them)
+    bool reduced = false;                       // some part's surface was reduced for fitting: never exact
     double source_triangles = 0;                // triangles in the files it came from
     // Where the object's natural parts end (a URDF link's shapes, a file's part), as
     // triangle counts; empty for one part. The fit may keep them as pieces of their own.

@@ -1,6 +1,7 @@
 // Fitting the objects and sharing the tables among them.
 #include "object_fits.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -12,6 +13,10 @@ namespace {
 
 // Every object can always have a tetrahedron: what the others leave one object at most.
 constexpr table_budget tetrahedron{4, 6, 4};
+
+// How far up each object is fitted at first: past what one of three objects sharing the
+// tables usually gets.
+constexpr table_budget first_reach_share{30, 60, 40};
 
 double percent(double distance, double diagonal) { return diagonal > 0 ? 100 * distance / diagonal : 0; }
 
@@ -88,27 +93,39 @@ bool fit_to_tables(const std::vector<mesh_object>& meshes, const std::vector<exa
     std::size_t others = meshes.empty() ? 0 : meshes.size() - 1;
     const table_budget room{tables.faces - others * tetrahedron.faces, tables.edges - others * tetrahedron.edges,
                             tables.vertices - others * tetrahedron.vertices};
+    // Each object is first fitted only so far up as objects usually take; the worst one,
+    // and any whose walk had come closer than its choice before it stopped, go on to the
+    // most it could have, and the tables are shared again, until none can go further.
+    const table_budget first_reach{std::min(room.faces, first_reach_share.faces), std::min(room.edges, first_reach_share.edges),
+                                   std::min(room.vertices, first_reach_share.vertices)};
     std::vector<object_fit> fits(meshes.size());
-    std::vector<std::vector<share_option>> options(meshes.size());
     bool all = true;
     for (std::size_t i = 0; i < meshes.size(); ++i) {
         fitted_solid offer;
         bool offered = has_exact[i] && exact_offer(exact[i], offer);
         if (!fit_object(meshes[i].corners, meshes[i].triangles, meshes[i].group_ends, offered ? &offer : nullptr, room,
-                        fits[i])) {
+                        first_reach, fits[i])) {
             std::printf("object %zu (%s): error: it cannot be fitted: %s\n", i, meshes[i].name.c_str(), fits[i].why.c_str());
             all = false;
-            continue;
         }
-        for (const object_option& o : fits[i].options)
-            options[i].push_back({o.faces, o.edges, o.vertices, o.error, o.exact});
     }
     if (!all) return false;
     std::vector<std::size_t> pick;
     std::string why;
-    if (!share_tables(options, tables, pick, why)) {
-        std::printf("error: the objects cannot share the tables: %s\n", why.c_str());
-        return false;
+    for (bool again = true; again;) {
+        std::vector<std::vector<share_option>> options(meshes.size());
+        for (std::size_t i = 0; i < meshes.size(); ++i)
+            for (const object_option& o : fits[i].options) options[i].push_back({o.faces, o.edges, o.vertices, o.error, o.exact});
+        if (!share_tables(options, tables, pick, why)) {
+            std::printf("error: the objects cannot share the tables: %s\n", why.c_str());
+            return false;
+        }
+        double worst = 0;
+        for (std::size_t i = 0; i < meshes.size(); ++i) worst = std::max(worst, fits[i].options[pick[i]].error);
+        again = false;
+        for (std::size_t i = 0; i < meshes.size(); ++i)
+            if (fits[i].options[pick[i]].error == worst || could_go_closer(fits[i], pick[i]))
+                again = walk_further(fits[i], room) || again;
     }
     for (std::size_t i = 0; i < meshes.size(); ++i) {
         const object_option& o = fits[i].options[pick[i]];

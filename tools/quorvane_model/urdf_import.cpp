@@ -172,7 +172,7 @@ int urdf_import::place_shapes() {
             mesh_file& file = meshes_.at(s.file);
             std::string named = "mesh " + printable_line(s.file) + (file.path == s.file ? "" : " (" + printable_line(file.path) + ")");
             if (!file.read) {
-                switch (read_mesh_file(file.path, mesh_detail::hull_of_large_parts, file.parts, why)) {
+                switch (read_mesh_file(file.path, mesh_detail::for_fitting, file.parts, why)) {
                 case mesh_read::cannot_open: return refuse_link(l, "cannot open " + named + ": " + why);
                 case mesh_read::refused: return refuse_link(l, named + ": " + why);
                 case mesh_read::read: break;
