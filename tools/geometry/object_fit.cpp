@@ -15,10 +15,6 @@ namespace {
 // objects, more pieces would each be too coarse to follow anything.
 constexpr std::size_t most_pieces = 4;
 
-// How far a piece reaches past its cuts, as a share of the part's diagonal: enough that
-// pieces side by side overlap after rounding, too little to show.
-constexpr double cut_overlap = 0.005;
-
 // The most planes a ladder climbs: past the faces the tables hold in all.
 constexpr std::size_t max_fit_planes = 60;
 

@@ -2,7 +2,8 @@
 // piece's points and the hull round them, how deep each point lies inside its hull (not
 // counting the faces on the piece's own cuts, which the neighbouring piece covers), and
 // how far points spread over the hull's other faces lie from the part. The larger of the
-// two 95th percentiles, over all pieces together, is what a cut must lower.
+// two far tails (the mean of the farthest tenth), over all pieces together, is what a cut
+// must lower.
 #include "geometry/part_pieces.h"
 
 #include <algorithm>
@@ -17,6 +18,16 @@ namespace {
 
 // Where planes are tried along a direction: at each tenth of the piece's extent along it.
 constexpr int plane_positions = 10;
+constexpr std::size_t refined_directions = 2;
+
+// Flat faces across a direction (their normals within this cosine of it) mark levels where
+// a cut is tried, just either side, clear of the face by twice the overlap of pieces, so
+// that the piece on the far side does not take in the face; the levels with most points
+// on them, at most so many, and only those with at least so many.
+constexpr double across = 0.95;
+constexpr double level_clearance = 2 * cut_overlap;  // a share of the part's diagonal
+constexpr std::size_t most_levels = 4;
+constexpr std::size_t fewest_on_a_level = 4;
 
 // The cutting judges by every cut_stride-th of the part's search points: a cut is chosen
 // among many, and each is judged by hulls and distances of all its points.
@@ -36,11 +47,15 @@ constexpr double fewest_hull_points = 8, most_hull_points = static_cast<double>(
 // Directions within this cosine of one already tried are not tried again.
 constexpr double same_direction = 0.995;
 
-double percentile95(std::vector<double> d) {
+// The mean of the farthest tenth of the distances: what the fit's 95th percentile is
+// judged by, but smooth, so that a cut that mends one of two far places counts.
+double far_tail(std::vector<double> d) {
     if (d.empty()) return 0;
-    auto k = static_cast<std::size_t>(std::ceil(0.95 * static_cast<double>(d.size()))) - 1;
+    auto k = static_cast<std::size_t>(std::floor(0.9 * static_cast<double>(d.size())));
     std::nth_element(d.begin(), d.begin() + static_cast<std::ptrdiff_t>(k), d.end());
-    return d[k];
+    double sum = 0;
+    for (std::size_t i = k; i < d.size(); ++i) sum += d[i];
+    return sum / static_cast<double>(d.size() - k);
 }
 
 bool within(const std::vector<piece_cut>& cuts, const vec3& p, double grow = 0) {
@@ -70,6 +85,13 @@ public:
         std::size_t n = std::max<std::size_t>(1, (part.search.size() + cut_stride - 1) / cut_stride);
         area_per_point_ = area * part.seen_share / static_cast<double>(n);
         slab_ = 1.5 * std::sqrt(area_per_point_);
+        for (const surface_point& p : part.search) normals_.push_back(normal_at(p));
+    }
+
+    vec3 normal_at(const surface_point& p) const {
+        const auto& tri = part_.triangles[p.triangle];
+        const vec3& a = part_.corners[static_cast<std::size_t>(tri[0])];
+        return unit(cross(part_.corners[static_cast<std::size_t>(tri[1])] - a, part_.corners[static_cast<std::size_t>(tri[2])] - a));
     }
 
     // Fills in the measures of a piece whose points are set.
@@ -101,6 +123,14 @@ public:
             double depth = HUGE_VAL;
             for (std::size_t f = 0; f < hull.triangles.size(); ++f)
                 if (on_cut[f] == 0) depth = std::min(depth, hull.offsets[f] - dot(hull.normals[f], points[k]));
+            // A point on a face across the cut, near it (a flange's top under a tube cut
+            // just above it), lies on the piece's cut face where the neighbour does not
+            // cover it: as deep as it lies below the cut.
+            const vec3& n = normals_[t.points[k]];
+            for (const piece_cut& c : t.piece.cuts) {
+                double below = c.offset - dot(c.normal, points[k]);
+                if (below < slab_ && std::abs(dot(n, c.normal)) > across) depth = std::min(depth, below);
+            }
             t.depths.push_back(depth == HUGE_VAL ? 0 : std::max(0.0, depth));
         }
         std::vector<std::array<int, 3>> outer;
@@ -132,7 +162,7 @@ public:
             if (i != instead) add(pieces[i]);
         if (a != nullptr) add(*a);
         if (b != nullptr) add(*b);
-        return std::max(percentile95(depths), percentile95(stand_offs));
+        return std::max(far_tail(depths), far_tail(stand_offs));
     }
 
     // The two halves of a piece by a plane, judged; false if either would be too small.
@@ -166,6 +196,28 @@ public:
         return true;
     }
 
+    // Where the piece has flat faces across the direction (a flange's top, the shoulder of
+    // a motor's can): the levels along it at which many of its points lie on such faces,
+    // the likeliest places for a cut.
+    std::vector<double> flat_levels(const trial_piece& t, const vec3& d) const {
+        std::vector<double> at;
+        for (std::size_t k : t.points)
+            if (std::abs(dot(normals_[k], d)) > across) at.push_back(dot(d, part_.search[k].at));
+        std::sort(at.begin(), at.end());
+        std::vector<std::pair<std::size_t, double>> levels;  // points at a level, and the level
+        for (std::size_t k = 0; k < at.size();) {
+            std::size_t end = k;
+            while (end < at.size() && at[end] - at[k] <= cut_overlap * part_.diagonal) ++end;
+            levels.push_back({end - k, at[k]});
+            k = end;
+        }
+        std::sort(levels.begin(), levels.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+        std::vector<double> kept;
+        for (std::size_t k = 0; k < levels.size() && k < most_levels && levels[k].first >= fewest_on_a_level; ++k)
+            kept.push_back(levels[k].second);
+        return kept;
+    }
+
     // Every split of the piece by its groups and by planes across its extent.
     void try_splits(trial_piece& t) const {
         t.split_tried = true;
@@ -182,14 +234,48 @@ public:
             for (const vec3& d : directions) seen = seen || std::abs(dot(d, axis)) > same_direction;
             if (!seen) directions.push_back(axis);
         }
+        // Along each direction at even steps; then, along the two directions whose best
+        // split did most for the piece itself, closer in around that split, where a step
+        // in the part (the top of a motor's can) is more likely to lie.
+        struct best_along {
+            double measure, at, step;
+            vec3 direction;
+        };
+        std::vector<best_along> bests;
         for (const vec3& d : directions) {
             double low = HUGE_VAL, high = -HUGE_VAL;
             for (const vec3& p : points) {
                 low = std::min(low, dot(d, p));
                 high = std::max(high, dot(d, p));
             }
-            for (int k = 1; k < plane_positions; ++k)
-                if (split_by_plane(t, d, low + (high - low) * k / plane_positions, a, b)) t.splits.emplace_back(a, b);
+            best_along best{HUGE_VAL, 0, (high - low) / plane_positions, d};
+            std::vector<double> places;
+            for (int k = 1; k < plane_positions; ++k) places.push_back(low + (high - low) * k / plane_positions);
+            for (double level : flat_levels(t, d))
+                for (double side : {-1.0, 1.0}) places.push_back(level + side * level_clearance * part_.diagonal);
+            for (double at : places) {
+                if (!split_by_plane(t, d, at, a, b)) continue;
+                t.splits.emplace_back(a, b);
+                double m = measure({a, b});
+                if (m < best.measure) best = {m, at, best.step, d};
+            }
+            if (best.measure < HUGE_VAL) bests.push_back(best);
+        }
+        std::sort(bests.begin(), bests.end(), [](const best_along& x, const best_along& y) { return x.measure < y.measure; });
+        for (std::size_t k = 0; k < bests.size() && k < refined_directions; ++k) {
+            best_along& best = bests[k];
+            for (double share : {0.5, 0.25}) {
+                double centre = best.at;
+                for (double at : {centre - share * best.step, centre + share * best.step}) {
+                    if (!split_by_plane(t, best.direction, at, a, b)) continue;
+                    t.splits.emplace_back(a, b);
+                    double m = measure({a, b});
+                    if (m < best.measure) {
+                        best.measure = m;
+                        best.at = at;
+                    }
+                }
+            }
         }
     }
 
@@ -197,6 +283,7 @@ private:
     const part_surface& part_;
     const part_groups& groups_;
     double area_per_point_ = 1, slab_ = 0;
+    std::vector<vec3> normals_;  // of the part's search points, from their triangles
 };
 
 std::vector<vec3> clip(std::vector<vec3> polygon, const piece_cut& c, double grow) {

@@ -11,6 +11,10 @@
 
 #include "geometry/surface_error.h"
 
+// How far a piece reaches past its cuts, as a share of the part's diagonal: enough that
+// pieces side by side overlap after rounding, too little to show.
+constexpr double cut_overlap = 0.005;
+
 // A cut keeps the side where dot(normal, x) <= offset.
 struct piece_cut {
     vec3 normal;  // unit
