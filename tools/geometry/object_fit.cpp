@@ -22,13 +22,21 @@ constexpr std::size_t max_fit_planes = 60;
 // piece alone climbs all of ladder_starts.
 const std::vector<int> piece_starts{4, 6};
 
+// A rung offered must forecast an error at least this share below the cheaper ones'.
+constexpr double clearly_closer = 0.05;
+
+// How many pieces try their next fit at each step up a way, the farthest from their own
+// hulls first.
+constexpr std::size_t pieces_tried = 2;
+
 double weight_of(std::size_t faces, std::size_t edges, std::size_t vertices) {
     return static_cast<double>(faces) / MAX_FACE + static_cast<double>(edges) / MAX_EDGE +
            static_cast<double>(vertices) / MAX_VERTEX;
 }
 
-// A piece's rungs from all its ladders, cheapest first, keeping only those closer than
-// every cheaper one.
+// A piece's rungs from all its ladders, cheapest first, keeping only those clearly closer
+// than every cheaper one: cutting one corner of a box leaves the other seven as far out,
+// and a walk up such a plateau a rung at a time would learn nothing for its cost.
 std::vector<piece_step> steps_of(const std::vector<fit_ladder*>& ladders, const table_budget& room) {
     std::vector<piece_step> all;
     for (fit_ladder* l : ladders)
@@ -42,7 +50,7 @@ std::vector<piece_step> steps_of(const std::vector<fit_ladder*>& ladders, const 
     });
     std::vector<piece_step> kept;
     for (const piece_step& s : all)
-        if (kept.empty() || s.error < kept.back().error) kept.push_back(s);
+        if (kept.empty() || s.error < (1 - clearly_closer) * kept.back().error) kept.push_back(s);
     return kept;
 }
 
@@ -147,7 +155,7 @@ bool fit_object(const std::vector<vec3>& corners, const std::vector<std::array<i
         }
         if (!usable) continue;
 
-        fit.walks.push_back({steps, std::vector<std::size_t>(way.size(), 0), false, true, 0});
+        fit.walks.push_back({steps, std::vector<std::size_t>(way.size(), 0), false, true, false, 0});
     }
     walk_further(fit, reach);
     if (fit.options.empty()) {
@@ -159,64 +167,87 @@ bool fit_object(const std::vector<vec3>& corners, const std::vector<std::array<i
     return true;
 }
 
+namespace {
+
+enum class built { made, cannot, too_large };
+
+// The option with each piece at its step, built (its rungs made) but not yet measured.
+built build_option(std::vector<std::vector<piece_step>>& steps, const std::vector<std::size_t>& at,
+                   const table_budget& reach, object_option& o) {
+    o = object_option{};
+    for (std::size_t k = 0; k < at.size(); ++k) {
+        const fitted_solid* s = nullptr;
+        while (at[k] < steps[k].size() && (s = rung(*steps[k][at[k]].ladder, steps[k][at[k]].rung)) == nullptr)
+            steps[k].erase(steps[k].begin() + static_cast<std::ptrdiff_t>(at[k]));  // floats cannot hold it
+        if (s == nullptr) return built::cannot;
+        o.pieces.push_back(s);
+        o.faces += s->faces;
+        o.edges += s->edges;
+        o.vertices += s->vertices;
+    }
+    return o.faces > reach.faces || o.edges > reach.edges || o.vertices > reach.vertices ? built::too_large : built::made;
+}
+
+}  // namespace
+
 bool walk_further(object_fit& fit, const table_budget& reach) {
     const double diagonal = fit.surface.diagonal > 0 ? fit.surface.diagonal : fit.whole.diagonal;
     std::size_t before = fit.options.size();
+    auto measured = [&](object_option& o) {
+        o.error = diagonal > 0 ? measure_surface(fit.surface, shells_of(o), false).p95() / diagonal : 0;
+        fit.options.push_back(o);
+    };
     for (way_walk& w : fit.walks) {
         if (w.ended || !w.held) continue;
         w.held = false;
         std::vector<std::vector<piece_step>>& steps = w.steps;
         std::vector<std::size_t>& at = w.at;
-        // Up from every piece's coarsest fit: build, measure, then refine the piece that
-        // lies farthest from its own hull. A step past the reach is taken back, to be
-        // taken again if the walk goes on.
-        while (true) {
-            object_option o;
-            bool built = true;
-            for (std::size_t k = 0; k < at.size() && built; ++k) {
-                const fitted_solid* s = nullptr;
-                while (at[k] < steps[k].size() && (s = rung(*steps[k][at[k]].ladder, steps[k][at[k]].rung)) == nullptr)
-                    steps[k].erase(steps[k].begin() + static_cast<std::ptrdiff_t>(at[k]));  // floats cannot hold it
-                if (s == nullptr) {
-                    built = false;
-                    break;
-                }
-                o.pieces.push_back(s);
-                o.faces += s->faces;
-                o.edges += s->edges;
-                o.vertices += s->vertices;
+        if (!w.started) {
+            object_option here;
+            switch (build_option(steps, at, reach, here)) {
+            case built::cannot: w.ended = true; continue;
+            case built::too_large: w.held = true; continue;
+            case built::made: break;
             }
-            if (!built) {
-                w.ended = true;
-                break;
-            }
-            if (o.faces > reach.faces || o.edges > reach.edges || o.vertices > reach.vertices) {
-                w.held = true;
-                break;
-            }
-            auto same = [&](const object_option& p) { return p.pieces == o.pieces; };
-            if (fit.options.empty() || !same(fit.options.back())) {
-                surface_error e = measure_surface(fit.surface, shells_of(o), false);
-                o.error = diagonal > 0 ? e.p95() / diagonal : 0;
-                fit.options.push_back(o);
-            }
+            measured(here);
             w.last = fit.options.size() - 1;
-
-            std::size_t worst = at.size();
-            double worst_error = -1;
-            for (std::size_t k = 0; k < at.size(); ++k) {
-                if (at[k] + 1 >= steps[k].size()) continue;
-                double own = fit_error(*o.pieces[k]) * o.pieces[k]->diagonal;
-                if (own > worst_error) {
-                    worst_error = own;
-                    worst = k;
-                }
-            }
-            if (worst == at.size()) {
+            w.started = true;
+        }
+        // Up from every piece's coarsest fit. Of the pieces farthest from their own hulls,
+        // each in turn takes its next closer fit, and the one that brings the whole
+        // closest to the part's surface keeps it; each of those tried is an option too.
+        while (true) {
+            std::vector<std::pair<double, std::size_t>> order;
+            for (std::size_t k = 0; k < at.size(); ++k)
+                if (at[k] + 1 < steps[k].size())
+                    order.push_back({-fit_error(*fit.options[w.last].pieces[k]) * fit.options[w.last].pieces[k]->diagonal, k});
+            if (order.empty()) {
                 w.ended = true;
                 break;
             }
-            ++at[worst];
+            std::sort(order.begin(), order.end());
+            std::size_t chosen = at.size(), chosen_option = 0;
+            bool held = false;
+            for (std::size_t j = 0; j < order.size() && j < pieces_tried; ++j) {
+                std::size_t k = order[j].second;
+                ++at[k];
+                object_option o;
+                built b = build_option(steps, at, reach, o);
+                --at[k];
+                if (b == built::too_large) held = true;
+                if (b != built::made) continue;
+                measured(o);
+                if (chosen == at.size() || o.error < fit.options[chosen_option].error) {
+                    chosen = k;
+                    chosen_option = fit.options.size() - 1;
+                }
+            }
+            if (chosen == at.size()) {
+                (held ? w.held : w.ended) = true;
+                break;
+            }
+            ++at[chosen];
+            w.last = chosen_option;
         }
     }
     return fit.options.size() > before;

@@ -41,7 +41,8 @@ struct way_walk {
     std::vector<std::size_t> at;
     bool ended = false;     // no piece can be refined further
     bool held = false;      // stopped at the reach it was given: it may go on
-    std::size_t last = 0;   // its last option, in the object's options
+    bool started = false;   // its first option is made
+    std::size_t last = 0;   // the option it stands at, in the object's options
 };
 
 struct object_fit {

@@ -30,8 +30,17 @@ constexpr double same_place = 1e-9;
 // about 1e19.
 constexpr double farthest_corner = 1e18;
 
+// Directions across an axis in which a part's widths are compared, to find how round it is.
+constexpr int roundness_directions = 8;
+
+// The most the balancing offset moves a plane in, as a share of the shape's width across it.
+constexpr double most_inset = 0.1;
+
 // Steps of the search for the balancing offset.
 constexpr int offset_steps = 8;
+
+// How far rounding a shape's points to floats may move a face of its hull, as a share of its size.
+constexpr double float_rounding = 1e-5;
 
 // Corners closer than this share of the size are one corner when a solid is built.
 constexpr double corner_merge = 1e-6;
@@ -161,7 +170,10 @@ polytope polytope_of(const fit_target& t, const std::vector<plane>& planes, std:
     for (const plane& h : fixed) p = clip(p, h, same_place * t.diagonal);
     for (std::size_t i = 0; i < count && i < planes.size(); ++i) {
         plane h = planes[i];
-        h.offset -= inset;
+        // No plane moves in by more than a share of the shape's width across it: a thin
+        // flange keeps its thickness while its rim comes in to meet the round.
+        double width = support(t.hull, h.normal) + support(t.hull, -1.0 * h.normal);
+        h.offset -= std::min(inset, most_inset * width);
         p = clip(p, h, same_place * t.diagonal);
     }
     return p;
@@ -342,7 +354,8 @@ fit_ladder make_ladder(const fit_target& target, std::size_t max_planes, int sta
     // a plane touching the hull closes it.
     auto add_plane = [&](const plane& h) {
         for (const plane& q : ladder.fixed)
-            if (dot(q.normal, h.normal) > 1 - 1e-9 && h.offset >= q.offset - tolerance) return;  // the fixed plane holds it
+            if (dot(q.normal, h.normal) > 1 - 1e-9 && h.offset >= q.offset - float_rounding * target.diagonal)
+                return;  // the fixed plane holds it (the hull's points were rounded to floats)
         for (const plane& q : ladder.planes)
             if (dot(q.normal, h.normal) > 1 - 1e-12 && std::abs(q.offset - h.offset) <= tolerance) return;
         ladder.planes.push_back(h);
@@ -353,26 +366,56 @@ fit_ladder make_ladder(const fit_target& target, std::size_t max_planes, int sta
             if (dot(hull.normals[f], d) > dot(hull.normals[best], d)) best = f;
         add_plane({hull.normals[best], hull.offsets[best]});
     };
+    // The frames the start may take: the shape's principal axes, the model's own axes (a
+    // part modelled square to them is usually best boxed on them), and the frame of the
+    // cut a piece lies beside.
+    std::vector<std::array<vec3, 3>> frames{axes, {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}};
+    for (const plane& f : fixed) {
+        const vec3& n = f.normal;
+        vec3 u = unit(std::abs(n[0]) < 0.9 ? cross(n, {1, 0, 0}) : cross(n, {0, 1, 0}));
+        frames.push_back({n, u, cross(n, u)});
+    }
+    auto width = [&](const vec3& d) { return support(hull, d) + support(hull, -1.0 * d); };
     if (start_sides <= 4) {
-        for (const vec3& axis : axes)
-            for (double side : {1.0, -1.0}) hull_face_toward(side * axis);
-    } else {
-        // A prism about the axis across which the part is roundest (its other two extents
-        // most nearly equal): the start that suits a turned part.
-        std::size_t round = 0;
-        double best = HUGE_VAL;
-        for (std::size_t k = 0; k < 3; ++k) {
-            double a = extent[(k + 1) % 3], b = extent[(k + 2) % 3];
-            double unevenness = std::abs(a - b) / std::max(a, b);
-            if (unevenness < best) {
-                best = unevenness;
-                round = k;
+        // The box of least volume.
+        std::size_t best = 0;
+        double least = HUGE_VAL;
+        for (std::size_t k = 0; k < frames.size(); ++k) {
+            double volume = width(frames[k][0]) * width(frames[k][1]) * width(frames[k][2]);
+            if (volume < least * (1 - 1e-9)) {
+                least = volume;
+                best = k;
             }
         }
-        const vec3& u = axes[(round + 1) % 3];
-        const vec3& v = axes[(round + 2) % 3];
-        hull_face_toward(axes[round]);
-        hull_face_toward(-1.0 * axes[round]);
+        for (const vec3& axis : frames[best])
+            for (double side : {1.0, -1.0}) hull_face_toward(side * axis);
+    } else {
+        // A prism about the axis across which the part is roundest (its widths across it
+        // most nearly equal all round): the start that suits a turned part.
+        double roundest = -1;
+        vec3 axis{}, u{}, v{};
+        for (const auto& frame : frames)
+            for (std::size_t k = 0; k < 3; ++k) {
+                const vec3& a = frame[k];
+                const vec3& p = frame[(k + 1) % 3];
+                const vec3& q = frame[(k + 2) % 3];
+                double low = HUGE_VAL, high = 0;
+                for (int j = 0; j < roundness_directions; ++j) {
+                    double angle = M_PI * j / roundness_directions;
+                    double w = width(unit(std::cos(angle) * p + std::sin(angle) * q));
+                    low = std::min(low, w);
+                    high = std::max(high, w);
+                }
+                double roundness = high > 0 ? low / high : 0;
+                if (roundness > roundest * (1 + 1e-9)) {
+                    roundest = roundness;
+                    axis = a;
+                    u = p;
+                    v = q;
+                }
+            }
+        hull_face_toward(axis);
+        hull_face_toward(-1.0 * axis);
         for (int k = 0; k < start_sides; ++k) {
             double angle = 2 * M_PI * k / start_sides;
             vec3 n = unit(std::cos(angle) * u + std::sin(angle) * v);
