@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "geometry/convex_hull.h"
+#include "geometry/convex_union.h"
 #include "geometry/coplanar_merge.h"
 #include "geometry/hull_points.h"
 #include "geometry/surface_error.h"
@@ -134,6 +135,86 @@ TEST(surface_reduction, keeps_a_finely_turned_housing_within_a_small_share_of_it
         farthest = std::max(farthest, to_coarse.distance(p.at));
     EXPECT_LE(farthest, cell) << "cell " << cell;
     EXPECT_LE(farthest, 0.01 * size);
+}
+
+// A box as a convex shell: corners and loops counter-clockwise from outside.
+struct box_shell {
+    std::vector<vec3> corners;
+    std::vector<loop> loops;
+    box_shell(const vec3& low, const vec3& high) {
+        for (int k = 0; k < 8; ++k)
+            corners.push_back({k & 1 ? high[0] : low[0], k & 2 ? high[1] : low[1], k & 4 ? high[2] : low[2]});
+        loops = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    }
+    convex_shell shell() const { return {&corners, &loops}; }
+};
+
+TEST(convex_union, shows_the_surface_of_the_union_and_hides_what_lies_inside) {
+    box_shell a({0, 0, 0}, {4, 2, 2}), overlapping({2, 0, 0}, {6, 2, 2}), beside({4, 0, 0}, {6, 2, 2}),
+        crossing({1, -1, 0.5}, {2, 3, 1.5}), inside({1, 0.5, 0.5}, {2, 1.5, 1.5});
+    const struct {
+        const char* name;
+        std::vector<convex_shell> shells;
+        double area;
+    } cases[] = {
+        {"one box", {a.shell()}, 2 * (8 + 8 + 4)},
+        {"two boxes overlapping along x, faces lying on each other shown once: a 6 x 2 x 2 bar",
+         {a.shell(), overlapping.shell()}, 2 * (12 + 12 + 4)},
+        {"two boxes side by side: their shared face does not show", {a.shell(), beside.shell()}, 2 * (12 + 12 + 4)},
+        {"a bar through a box: a cross, each arm adding four faces of 1 by 1", {a.shell(), crossing.shell()}, 40 + 2 * 4},
+        {"a box wholly inside another", {a.shell(), inside.shell()}, 2 * (8 + 8 + 4)},
+    };
+    for (const auto& c : cases) {
+        double area = 0;
+        for (const visible_patch& p : visible_surface(c.shells)) area += p.area;
+        EXPECT_NEAR(area, c.area, 1e-9) << c.name;
+    }
+}
+
+// A box's surface as triangles.
+void box_triangles(const vec3& low, const vec3& high, std::vector<vec3>& corners, std::vector<std::array<int, 3>>& triangles) {
+    box_shell b(low, high);
+    int first = static_cast<int>(corners.size());
+    corners.insert(corners.end(), b.corners.begin(), b.corners.end());
+    for (const loop& l : b.loops) {
+        triangles.push_back({first + l[0], first + l[1], first + l[2]});
+        triangles.push_back({first + l[0], first + l[2], first + l[3]});
+    }
+}
+
+TEST(surface_error, measures_both_ways_on_what_of_the_part_can_be_seen) {
+    std::vector<vec3> corners;
+    std::vector<std::array<int, 3>> triangles;
+    box_triangles({0, 0, 0}, {20, 10, 10}, corners, triangles);
+    part_surface box = make_part_surface(corners, triangles);
+    EXPECT_DOUBLE_EQ(box.seen_share, 1);
+    // A bolt sealed inside the part cannot be seen, so it changes nothing.
+    box_triangles({8, 4, 4}, {12, 6, 6}, corners, triangles);
+    part_surface sealed = make_part_surface(corners, triangles);
+    EXPECT_NEAR(sealed.seen_share, 1000.0 / (1000 + 40), 0.01);
+
+    box_shell same({0, 0, 0}, {20, 10, 10}), larger({-1, -1, -1}, {21, 11, 11}), short_one({0, 0, 0}, {15, 10, 10});
+    const struct {
+        const char* name;
+        const box_shell& model;
+        double part_p95, model_p95;  // in the part's units
+    } cases[] = {
+        {"the box itself", same, 0, 0},
+        // The part lies 1 inside; the model's rims stand up to 1.4 off the part's edges.
+        {"a box 1 larger all round", larger, 1, 1.29},
+        // The part's last quarter lies up to 5 from the model, its end face (a tenth of
+        // its area) all of 5; the model's end face, inside the part, is farther than
+        // (10 - sqrt 40) / 2 from its sides on 40 of the model's 800 units of area.
+        {"a box a quarter short", short_one, 5, (10 - std::sqrt(40.0)) / 2},
+    };
+    for (const part_surface* part : {&box, &sealed})
+        for (const auto& c : cases) {
+            surface_error e = measure_surface(*part, {c.model.shell()}, true);
+            EXPECT_NEAR(e.part_p95, c.part_p95, 0.05) << c.name;
+            EXPECT_NEAR(e.model_p95, c.model_p95, 0.05) << c.name;
+            surface_error quick = measure_surface(*part, {c.model.shell()}, false);
+            EXPECT_NEAR(quick.p95(), e.p95(), 0.005 * part->diagonal) << c.name;
+        }
 }
 
 }  // namespace

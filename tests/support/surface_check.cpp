@@ -228,7 +228,7 @@ surface_check check_object(const std::vector<std::array<double, 3>>& corners,
     // The model: its faces, its shells (faces that share edges), each shell's planes.
     std::vector<std::vector<p3>> faces_of_model;
     std::vector<int> parent;
-    std::unordered_map<const edge*, int> first_face;
+    std::unordered_map<const edge*, int> face_of_edge;
     std::vector<std::vector<const edge*>> face_edges;
     for (const face* f = objects[static_cast<std::size_t>(object)]; f != nullptr; f = f->next) {
         edge_buffer walked;
@@ -250,7 +250,7 @@ surface_check check_object(const std::vector<std::array<double, 3>>& corners,
     };
     for (std::size_t f = 0; f < face_edges.size(); ++f)
         for (const edge* e : face_edges[f]) {
-            auto [it, fresh] = first_face.emplace(e, static_cast<int>(f));
+            auto [it, fresh] = face_of_edge.emplace(e, static_cast<int>(f));
             if (!fresh) parent[static_cast<std::size_t>(root(static_cast<int>(f)))] = root(it->second);
         }
     struct plane {
@@ -258,6 +258,8 @@ surface_check check_object(const std::vector<std::array<double, 3>>& corners,
         double d;
     };
     std::unordered_map<int, std::vector<plane>> shells;
+    std::unordered_map<int, std::size_t> first_face;  // per shell, its first face in the list
+    for (std::size_t f = faces_of_model.size(); f-- > 0;) first_face[root(static_cast<int>(f))] = f;
     std::vector<p3> normal_of(faces_of_model.size());
     for (std::size_t f = 0; f < faces_of_model.size(); ++f) {
         const auto& poly = faces_of_model[f];
@@ -295,10 +297,13 @@ surface_check check_object(const std::vector<std::array<double, 3>>& corners,
                 if (run >= pick) break;
             }
             p3 p = draw_on({poly[0], poly[j], poly[j + 1]}, random);
+            // Hidden inside another shell, or lying on a face of an earlier shell that
+            // faces the same way (that one shows).
             p3 probe = add(p, mul(1e-5 * diag, normal_of[f]));
+            int own = root(static_cast<int>(f));
             bool hidden = false;
             for (const auto& [shell, planes] : shells)
-                hidden = hidden || (shell != root(static_cast<int>(f)) && inside(probe, shell));
+                hidden = hidden || (shell != own && (inside(probe, shell) || (first_face[shell] < first_face[own] && inside(p, shell))));
             if (!hidden) shown.push_back(p);
         }
     }

@@ -106,10 +106,13 @@ std::vector<visible_patch> visible_surface(const std::vector<convex_shell>& shel
                     if (rest.size() < 3) continue;
                     vec3 centre{};
                     for (const vec3& c : rest) centre = centre + (1.0 / static_cast<double>(rest.size())) * c;
+                    // What is left lies within b's planes. It hides if just off it, outward,
+                    // is inside b; lying on a face of b that faces the same way, only the
+                    // first solid's shows.
                     vec3 probe = centre + just_off * normal;
                     bool inside = true;
                     for (const face_plane& h : planes[b]) inside = inside && height(h, probe) <= on_plane;
-                    if (!inside) kept.push_back(rest);
+                    if (!inside && b > a) kept.push_back(rest);
                 }
                 pieces = kept;
             }

@@ -22,8 +22,8 @@ struct visible_patch {
 };
 
 // The visible surface of the union. A face lying on another solid's face, with that
-// solid beyond it, is inside the union and does not show; two faces lying on each other
-// and facing the same way both show.
+// solid beyond it, is inside the union and does not show; of two faces lying on each
+// other and facing the same way, the first solid's shows.
 std::vector<visible_patch> visible_surface(const std::vector<convex_shell>& shells);
 
 // Distance from p to a flat convex polygon given counter-clockwise about normal.
