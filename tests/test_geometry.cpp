@@ -1,13 +1,18 @@
 // The toolkit's geometry core: the face-shape test every tool judges faces by, how a
-// surface uses its edges, the coplanar merge, and the hull points a large part comes
-// back as (within their tolerance of the true hull).
+// surface uses its edges, the coplanar merge, the hull points a large part is fitted to
+// (within their tolerance of the true hull), and the reduced surface a very large part
+// comes back as (within a small share of its size of the true one).
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "geometry/convex_hull.h"
+#include "geometry/convex_union.h"
 #include "geometry/coplanar_merge.h"
 #include "geometry/hull_points.h"
+#include "geometry/surface_error.h"
+#include "geometry/surface_reduction.h"
+#include "geometry/triangle_tree.h"
 #include "geometry/polygon_shape.h"
 #include "geometry/surface.h"
 #include "support/mesh_files.h"
@@ -99,6 +104,117 @@ TEST(hull_points, keep_every_point_of_a_large_part_within_their_tolerance) {
     double size = diagonal(box_of(kept_points)), farthest = 0;
     for (const auto& p : points) farthest = std::max(farthest, distance_outside(hull, to_vec3(p)));
     EXPECT_LE(farthest, 2 * hull_points_tolerance * size) << "a point lies " << farthest << " outside the kept hull";
+}
+
+TEST(surface_reduction, keeps_a_finely_turned_housing_within_a_small_share_of_its_size) {
+    triangle_mesh housing = revolved({{0, 0}, {28, 0}, {30, 5}, {30, 55}, {6, 58}, {4, 60}, {4, 90}, {0, 90}}, 3000);
+    float_mesh fine;
+    for (const auto& c : housing.corners)
+        fine.corners.push_back({static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])});
+    for (const auto& f : housing.faces)
+        fine.triangles.push_back({static_cast<std::uint32_t>(f[0]), static_cast<std::uint32_t>(f[1]), static_cast<std::uint32_t>(f[2])});
+    double cell = 0;
+    float_mesh coarse = reduce_surface(fine, 5000, cell);
+    EXPECT_LT(coarse.triangles.size(), 10000U);
+    EXPECT_GT(coarse.triangles.size(), 100U);
+    // Both ways, every corner lies near the other surface: within a cell, far less than the
+    // half per cent of the diagonal the fit's measure resolves where the surface is smooth.
+    auto as_surface = [](const float_mesh& m, std::vector<vec3>& corners, std::vector<std::array<int, 3>>& triangles) {
+        for (const auto& c : m.corners) corners.push_back(to_vec3(c));
+        for (const auto& t : m.triangles)
+            triangles.push_back({static_cast<int>(t[0]), static_cast<int>(t[1]), static_cast<int>(t[2])});
+    };
+    std::vector<vec3> fine_corners, coarse_corners;
+    std::vector<std::array<int, 3>> fine_triangles, coarse_triangles;
+    as_surface(fine, fine_corners, fine_triangles);
+    as_surface(coarse, coarse_corners, coarse_triangles);
+    triangle_tree to_fine(fine_corners, fine_triangles), to_coarse(coarse_corners, coarse_triangles);
+    double size = diagonal(box_of(fine_corners)), farthest = 0;
+    for (const vec3& c : coarse_corners) farthest = std::max(farthest, to_fine.distance(c));
+    for (const surface_point& p : spread_points(fine_corners, fine_triangles, 20000))
+        farthest = std::max(farthest, to_coarse.distance(p.at));
+    EXPECT_LE(farthest, cell) << "cell " << cell;
+    EXPECT_LE(farthest, 0.01 * size);
+}
+
+// A box as a convex shell: corners and loops counter-clockwise from outside.
+struct box_shell {
+    std::vector<vec3> corners;
+    std::vector<loop> loops;
+    box_shell(const vec3& low, const vec3& high) {
+        for (int k = 0; k < 8; ++k)
+            corners.push_back({k & 1 ? high[0] : low[0], k & 2 ? high[1] : low[1], k & 4 ? high[2] : low[2]});
+        loops = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    }
+    convex_shell shell() const { return {&corners, &loops}; }
+};
+
+TEST(convex_union, shows_the_surface_of_the_union_and_hides_what_lies_inside) {
+    box_shell a({0, 0, 0}, {4, 2, 2}), overlapping({2, 0, 0}, {6, 2, 2}), beside({4, 0, 0}, {6, 2, 2}),
+        crossing({1, -1, 0.5}, {2, 3, 1.5}), inside({1, 0.5, 0.5}, {2, 1.5, 1.5});
+    const struct {
+        const char* name;
+        std::vector<convex_shell> shells;
+        double area;
+    } cases[] = {
+        {"one box", {a.shell()}, 2 * (8 + 8 + 4)},
+        {"two boxes overlapping along x, faces lying on each other shown once: a 6 x 2 x 2 bar",
+         {a.shell(), overlapping.shell()}, 2 * (12 + 12 + 4)},
+        {"two boxes side by side: their shared face does not show", {a.shell(), beside.shell()}, 2 * (12 + 12 + 4)},
+        {"a bar through a box: a cross, each arm adding four faces of 1 by 1", {a.shell(), crossing.shell()}, 40 + 2 * 4},
+        {"a box wholly inside another", {a.shell(), inside.shell()}, 2 * (8 + 8 + 4)},
+    };
+    for (const auto& c : cases) {
+        double area = 0;
+        for (const visible_patch& p : visible_surface(c.shells)) area += p.area;
+        EXPECT_NEAR(area, c.area, 1e-9) << c.name;
+    }
+}
+
+// A box's surface as triangles.
+void box_triangles(const vec3& low, const vec3& high, std::vector<vec3>& corners, std::vector<std::array<int, 3>>& triangles) {
+    box_shell b(low, high);
+    int first = static_cast<int>(corners.size());
+    corners.insert(corners.end(), b.corners.begin(), b.corners.end());
+    for (const loop& l : b.loops) {
+        triangles.push_back({first + l[0], first + l[1], first + l[2]});
+        triangles.push_back({first + l[0], first + l[2], first + l[3]});
+    }
+}
+
+TEST(surface_error, measures_both_ways_on_what_of_the_part_can_be_seen) {
+    std::vector<vec3> corners;
+    std::vector<std::array<int, 3>> triangles;
+    box_triangles({0, 0, 0}, {20, 10, 10}, corners, triangles);
+    part_surface box = make_part_surface(corners, triangles);
+    EXPECT_DOUBLE_EQ(box.seen_share, 1);
+    // A bolt sealed inside the part cannot be seen, so it changes nothing.
+    box_triangles({8, 4, 4}, {12, 6, 6}, corners, triangles);
+    part_surface sealed = make_part_surface(corners, triangles);
+    EXPECT_NEAR(sealed.seen_share, 1000.0 / (1000 + 40), 0.01);
+
+    box_shell same({0, 0, 0}, {20, 10, 10}), larger({-1, -1, -1}, {21, 11, 11}), short_one({0, 0, 0}, {15, 10, 10});
+    const struct {
+        const char* name;
+        const box_shell& model;
+        double part_p95, model_p95;  // in the part's units
+    } cases[] = {
+        {"the box itself", same, 0, 0},
+        // The part lies 1 inside; the model's rims stand up to 1.4 off the part's edges.
+        {"a box 1 larger all round", larger, 1, 1.29},
+        // The part's last quarter lies up to 5 from the model, its end face (a tenth of
+        // its area) all of 5; the model's end face, inside the part, is farther than
+        // (10 - sqrt 40) / 2 from its sides on 40 of the model's 800 units of area.
+        {"a box a quarter short", short_one, 5, (10 - std::sqrt(40.0)) / 2},
+    };
+    for (const part_surface* part : {&box, &sealed})
+        for (const auto& c : cases) {
+            surface_error e = measure_surface(*part, {c.model.shell()}, true);
+            EXPECT_NEAR(e.part_p95, c.part_p95, 0.05) << c.name;
+            EXPECT_NEAR(e.model_p95, c.model_p95, 0.05) << c.name;
+            surface_error quick = measure_surface(*part, {c.model.shell()}, false);
+            EXPECT_NEAR(quick.p95(), e.p95(), 0.005 * part->diagonal) << c.name;
+        }
 }
 
 }  // namespace

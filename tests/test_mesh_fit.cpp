@@ -1,7 +1,8 @@
-// import --fit: parts shaped like a real arm's fit within 5% while sharing the tables,
-// closer than the plain corner-dropping yardstick; any triangle surface becomes a solid
-// that checks clean; the camera's framing of the result is reported with the scale that
-// would fix it.
+// import --fit: parts with a known best answer come in as pieces, within ceilings on the
+// distance to their own surface, closer than the plain corner-dropping yardstick, and as
+// an independent measure of the written model says; parts shaped like a real arm's share
+// the tables; any triangle surface becomes a solid that checks clean; the camera's framing
+// of the result is reported with the scale that would fix it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,10 +12,14 @@
 #include <sstream>
 
 #include "command_run.h"
+#include "model/model_reader.h"
+#include "model_writer/solid_writer.h"
 #include "geometry/budget_share.h"
+#include "geometry/object_fit.h"
 #include "geometry/solid_fit.h"
 #include "support/hull_floor.h"
 #include "support/mesh_files.h"
+#include "support/surface_check.h"
 
 namespace {
 
@@ -31,7 +36,8 @@ std::vector<vec3> corners_of(const triangle_mesh& mesh) { return {mesh.corners.b
 std::vector<double> reported_errors(const std::string& out) {
     std::vector<double> errors;
     std::istringstream lines(out);
-    const std::regex object_line(R"(^object (\d+) \(.*\): \d+ faces, \d+ edges, \d+ vertices, (exact|fitted to \d+ triangles, error ([0-9.]+)%))");
+    const std::regex object_line(
+        R"(^object (\d+) \(.*\): \d+ faces, \d+ edges, \d+ vertices, (exact|fitted to \d+ triangles as \d+ pieces?, error ([0-9.]+)%))");
     for (std::string line; std::getline(lines, line);) {
         std::smatch m;
         if (!std::regex_search(line, m, object_line)) continue;
@@ -40,40 +46,74 @@ std::vector<double> reported_errors(const std::string& out) {
     return errors;
 }
 
-TEST(mesh_fit, real_shaped_parts_fit_within_five_percent_and_beat_the_floor) {
-    const table_budget third{16, 33, 33};  // a third of the tables: one link of three
+// Parts whose best answer is known: pieces, one for each limb. Each is fitted alone in
+// half the tables, as an arm's base might be. The fit must find pieces, come within a
+// ceiling of the part's own surface, beat the plain corner-dropping yardstick (one
+// convex solid in the same room), and be written as a model that checks strictly clean
+// and that an independent measure, from the file, puts within half a per cent of the
+// diagonal of the figure the fit reports.
+TEST(mesh_fit, parts_with_known_best_answers_come_in_as_pieces_within_their_ceilings) {
+    const table_budget half{25, 50, 50};
     const struct {
         const char* name;
         triangle_mesh mesh;
+        std::size_t fewest_pieces;
+        double ceiling;  // per cent of the diagonal, 95th percentile both ways
     } parts[] = {
-        {"L-bracket", l_bracket()},
-        {"flanged cylinder", flanged_cylinder()},
-        {"tapered link with a rounded end", tapered_link()},
-        {"motor housing with a shaft", motor_housing()},
+        {"L-bracket", l_bracket(), 2, 2.0},
+        {"T", t_bracket(), 2, 3.0},
+        {"pedestal with a turret", pedestal_with_turret(), 2, 3.0},
+        {"flanged motor", flanged_motor(), 2, 4.0},
     };
     for (const auto& part : parts) {
-        fit_target target;
+        object_fit fit;
+        ASSERT_TRUE(fit_object(corners_of(part.mesh), part.mesh.faces, {}, nullptr, half, half, fit)) << part.name << ": " << fit.why;
+        std::vector<std::vector<share_option>> options(1);
+        for (const object_option& o : fit.options) options[0].push_back({o.faces, o.edges, o.vertices, o.error, o.exact});
+        std::vector<std::size_t> pick;
         std::string why;
-        ASSERT_TRUE(make_fit_target(corners_of(part.mesh), target, why)) << part.name << ": " << why;
-        std::vector<fit_ladder> ladders;
-        for (int sides : ladder_starts) ladders.push_back(make_ladder(target, 60, sides));
-        std::vector<fit_choices> choices{{{}, nullptr}};
-        for (fit_ladder& l : ladders) choices.front().ladders.push_back(&l);
-        std::vector<const fitted_solid*> chosen;
-        ASSERT_TRUE(share_budget(choices, third, chosen, why)) << part.name << ": " << why;
-        const fitted_solid& fit = *chosen.front();
-        EXPECT_LE(fit.faces, third.faces);
-        EXPECT_LE(fit.edges, third.edges);
-        EXPECT_LE(fit.vertices, third.vertices);
-        fitted_solid floor = floor_fit(target, third);
-        double fit_share = 100 * fit_error(fit), floor_share = 100 * fit_error(floor);
-        EXPECT_LE(fit_share, 5.0) << part.name;
-        EXPECT_LE(fit_share, floor_share + 0.01) << part.name;
-        if (floor_share > 0.01) {
-            EXPECT_LT(fit_share, 0.8 * floor_share) << part.name;
+        ASSERT_TRUE(share_tables(options, half, pick, why)) << part.name << ": " << why;
+        const object_option& chosen = fit.options[pick[0]];
+        EXPECT_LE(chosen.faces, half.faces) << part.name;
+        EXPECT_LE(chosen.edges, half.edges) << part.name;
+        EXPECT_LE(chosen.vertices, half.vertices) << part.name;
+        EXPECT_GE(chosen.pieces.size(), part.fewest_pieces) << part.name;
+
+        double d = fit.surface.diagonal;
+        double reported = 100 * measure_surface(fit.surface, shells_of(chosen), true).p95() / d;
+        fitted_solid floor = floor_fit(fit.whole, half);
+        double yardstick = 100 * measure_surface(fit.surface, {{&floor.corners, &floor.loops}}, true).p95() / d;
+        EXPECT_LE(reported, part.ceiling) << part.name;
+        EXPECT_LT(reported, yardstick) << part.name;
+
+        fs::path folder = fresh_folder();
+        solid written;
+        for (const fitted_solid* piece : chosen.pieces) {
+            int first = static_cast<int>(written.corners.size());
+            for (const vec3& c : piece->corners)
+                written.corners.push_back({static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])});
+            for (loop l : piece->loops) {
+                for (int& i : l) i += first;
+                written.loops.push_back(l);
+            }
         }
-        std::printf("%-32s fit %5.2f%% (%zu faces, %zu edges, %zu vertices)   floor %5.2f%%\n", part.name, fit_share,
-                    fit.faces, fit.edges, fit.vertices, floor_share);
+        std::FILE* out = std::fopen((folder / "robot.dat").c_str(), "w");
+        ASSERT_NE(out, nullptr);
+        solid box;  // the other two objects, so that check has its three
+        for (int k = 0; k < 8; ++k) box.corners.push_back({k & 1 ? 1.0F : 0.0F, k & 2 ? 1.0F : 0.0F, k & 4 ? 1.0F : 0.0F});
+        box.loops = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+        write_solids(out, {written, box, box});
+        std::fclose(out);
+        run_result checked = run(folder, tool + " check --strict");
+        EXPECT_EQ(checked.status, 0) << part.name << "\n" << checked.out;
+        load_error error;
+        ASSERT_TRUE(load_model((folder / "robot.dat").c_str(), error)) << error.text.data();
+        surface_check independent = check_object(part.mesh.corners, part.mesh.faces, 0);
+        EXPECT_NEAR(100 * independent.p95() / independent.diagonal, reported, 0.5) << part.name;
+        std::printf("%-24s %zu pieces, %2zu faces %2zu edges %2zu vertices: %5.2f%% (independently %5.2f%%), "
+                    "yardstick %5.2f%%\n",
+                    part.name, chosen.pieces.size(), chosen.faces, chosen.edges, chosen.vertices, reported,
+                    100 * independent.p95() / independent.diagonal, yardstick);
     }
 }
 

@@ -1,12 +1,18 @@
-// Fuzz target: arbitrary triangles and floats, as a mesh reader could hand them over,
-// through the import's placement, weld, merge and fit. It must never crash; whatever it
-// makes must load in the viewer's reader and draw no warning from the checker (but for
-// the object count).
+// Fuzz target: arbitrary triangles and floats, as a mesh reader could hand them over, or
+// robots of boxes, cylinders and spheres as a URDF describes them, through the import's
+// placement, weld, merge, cutting into pieces, fit and sharing of the tables. It must
+// never crash, and a fit must never be refused for want of settling; whatever it makes
+// must load in the viewer's reader and draw no warning from the checker (but for the
+// object count).
 //
-// Input: one byte of flags, then per object (up to three) a byte of corner count, a byte
-// of triangle count, the corners and the triangles' corner indices (a byte each, taken
-// modulo the count). With flag 1 a coordinate is a raw 32-bit float; without it, a small
-// whole number (a signed byte), which makes the coplanar faces, shared edges and
+// Input: one byte of flags. With flag 4, a robot of primitives follows: a byte of shape
+// count (up to nine), then per shape ten bytes: object and kind (object = byte % 3, kind
+// = byte / 3 % 3: box, cylinder, sphere), three sizes (a byte each, in tenths), a centre
+// (three signed bytes) and roll, pitch and yaw (a byte each, in 256ths of a turn); each
+// shape is a link of its own. Otherwise per object (up to three) a byte of corner count,
+// a byte of triangle count, the corners and the triangles' corner indices (a byte each,
+// taken modulo the count). With flag 1 a coordinate is a raw 32-bit float; without it, a
+// small whole number (a signed byte), which makes the coplanar faces, shared edges and
 // degenerate triangles that raw floats almost never do.
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +28,7 @@
 #include "model_output.h"
 #include "model_survey.h"
 #include "model_writer/solid_writer.h"
+#include "primitive_robots.h"
 
 namespace {
 
@@ -44,6 +51,26 @@ struct byte_reader {
 
 void collect(void* context, int line, const char* text) { add_error(*static_cast<diagnostics*>(context), line, text); }
 
+// The solids, written, must load; a fit's must draw no warning (but for the object count).
+void check_written(const std::vector<solid>& solids, bool fit) {
+    char* text = nullptr;
+    std::size_t text_size = 0;
+    std::FILE* out = open_memstream(&text, &text_size);
+    write_solids(out, solids);
+    std::fclose(out);
+    std::FILE* model = fmemopen(text, text_size, "r");
+    diagnostics d{"fuzz", {}};
+    load_error error;
+    bool loaded = load_model_stream(model, error, collect, &d);
+    std::fclose(model);
+    require(loaded, "the written model does not load:", error.text.data());
+    survey_model(d);
+    clear_robot_store();
+    std::free(text);
+    for (const diagnostic& x : d.found)
+        require(x.text.rfind("the file has", 0) == 0 || !fit, "the written model draws a warning:", x.text);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -52,8 +79,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     byte_reader in{data, data + size};
     std::uint8_t flags = 0;
     if (!in.take(&flags, 1)) return 0;
-    bool raw_floats = (flags & 1) != 0, fit = (flags & 2) == 0;
+    bool raw_floats = (flags & 1) != 0, fit = (flags & 2) == 0, robot = (flags & 4) != 0;
     std::vector<mesh_object> meshes;
+    if (robot) {
+        std::uint8_t count = 0;
+        if (!in.take(&count, 1)) return 0;
+        std::vector<primitive_shape> shapes;
+        for (int k = 0; k < count % 10; ++k) {
+            std::array<std::uint8_t, 10> b{};
+            if (!in.take(b.data(), b.size())) return 0;
+            primitive_shape p;
+            p.object = b[0] % 3;
+            p.kind = b[0] / 3 % 3;
+            p.size = {b[1] / 10.0, b[2] / 10.0, b[3] / 10.0};
+            p.at = {static_cast<double>(static_cast<std::int8_t>(b[4])), static_cast<double>(static_cast<std::int8_t>(b[5])),
+                    static_cast<double>(static_cast<std::int8_t>(b[6]))};
+            const double turn = 6.283185307179586 / 256;
+            p.rpy = {b[7] * turn, b[8] * turn, b[9] * turn};
+            shapes.push_back(p);
+        }
+        for (mesh_object& o : objects_of(shapes))
+            if (!o.triangles.empty()) meshes.push_back(o);
+        if (meshes.empty()) return 0;
+        std::vector<solid> solids;
+        std::vector<fit_note> notes;
+        require(make_solids(meshes, true, solids, notes), "a robot of primitives was refused");
+        check_written(solids, true);
+        return 0;
+    }
     for (int object = 0; object < 3; ++object) {
         std::uint8_t no_corner = 0, no_triangle = 0;
         if (!in.take(&no_corner, 1) || !in.take(&no_triangle, 1) || no_corner == 0) break;
@@ -87,24 +140,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (meshes.empty()) return 0;
 
     std::vector<solid> solids;
-    std::vector<std::string> notes;
+    std::vector<fit_note> notes;
     if (!make_solids(meshes, fit, solids, notes)) return 0;  // refused with a reason: allowed
 
-    char* text = nullptr;
-    std::size_t text_size = 0;
-    std::FILE* out = open_memstream(&text, &text_size);
-    write_solids(out, solids);
-    std::fclose(out);
-    std::FILE* model = fmemopen(text, text_size, "r");
-    diagnostics d{"fuzz", {}};
-    load_error error;
-    bool loaded = load_model_stream(model, error, collect, &d);
-    std::fclose(model);
-    require(loaded, "the written model does not load:", error.text.data());
-    survey_model(d);
-    clear_robot_store();
-    std::free(text);
-    for (const diagnostic& x : d.found)
-        require(x.text.rfind("the file has", 0) == 0 || !fit, "the written model draws a warning:", x.text);
+    check_written(solids, fit);
     return 0;
 }

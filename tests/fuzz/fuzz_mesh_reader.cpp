@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::vector<mesh_part> parts;
     std::string why;
-    mesh_read result = read_mesh_file(path, mesh_detail::hull_of_large_parts, parts, why);
+    mesh_read result = read_mesh_file(path, mesh_detail::for_fitting, parts, why);
     std::remove(path.c_str());
     if (result != mesh_read::read) {
         require(!why.empty() && why.find('\n') == std::string::npos, "a refusal without one line of reason:", why);

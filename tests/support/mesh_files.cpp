@@ -143,6 +143,32 @@ triangle_mesh l_bracket() {
     return t;
 }
 
+triangle_mesh t_bracket() {
+    // A T of plate 8 thick: a bar 80 long across the top of a stem 40 high, the two inside
+    // corners rounded; 20 wide.
+    std::vector<std::array<double, 2>> outline{{-4, 0}, {4, 0}};
+    std::vector<std::array<double, 2>> right = arc(9, 35, 5, turn / 2, turn / 4, 16);
+    outline.insert(outline.end(), right.begin(), right.end());
+    outline.insert(outline.end(), {{40, 40}, {40, 48}, {-40, 48}, {-40, 40}});
+    std::vector<std::array<double, 2>> left = arc(-9, 35, 5, turn / 4, 0, 16);
+    outline.insert(outline.end(), left.begin(), left.end());
+    return extruded(outline, 20);
+}
+
+triangle_mesh pedestal_with_turret() {
+    // A round pedestal, and a box turret standing on it off its axis, sunk a little into it.
+    triangle_mesh pedestal = revolved({{0, 0}, {36, 0}, {36, 10}, {30, 14}, {0, 14}}, 96);
+    triangle_mesh turret = box_mesh({-6, -14, 12}, {26, 14, 56});
+    int first = static_cast<int>(pedestal.corners.size());
+    pedestal.corners.insert(pedestal.corners.end(), turret.corners.begin(), turret.corners.end());
+    for (const auto& f : turret.faces) pedestal.faces.push_back({f[0] + first, f[1] + first, f[2] + first});
+    return pedestal;
+}
+
+triangle_mesh flanged_motor() {
+    return revolved({{0, 0}, {34, 0}, {34, 5}, {24, 5}, {24, 52}, {21, 55}, {5, 55}, {5, 70}, {0, 70}}, 96);
+}
+
 triangle_mesh flanged_cylinder() {
     return revolved({{0, 0}, {30, 0}, {30, 6}, {14, 6}, {14, 70}, {0, 70}}, 96);
 }

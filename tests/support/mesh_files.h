@@ -36,6 +36,9 @@ triangle_mesh l_bracket();          // a bent plate with a rounded corner
 triangle_mesh flanged_cylinder();   // a tube with a wide flange at one end
 triangle_mesh tapered_link();       // a flat link narrowing to a rounded end
 triangle_mesh motor_housing();      // a can with a thin shaft out of one end
+triangle_mesh t_bracket();          // a bar across a stem, the inside corners rounded
+triangle_mesh pedestal_with_turret();  // a round pedestal, a box turret on it off its axis
+triangle_mesh flanged_motor();      // a can on a wide flange, a shaft out of its top
 
 // The mesh moved, then with every triangle's corners in the order given.
 triangle_mesh moved(triangle_mesh mesh, const mesh_point& by);

@@ -1,247 +1,164 @@
-// The minimax choice of rungs, made on the ladders' forecasts so that only the rungs
-// chosen are ever built: the smallest error limit under which every object's cheapest
-// choice fits, then a greedy spending of what is left. A built rung's real counts replace
-// its forecast, and the choice is made again until it stands.
+// The minimax choice, on a table over faces and edges used that holds the fewest vertices
+// any mix of the objects' options can use to reach it. With each object held to an error
+// limit, the table says exactly whether the objects fit together; raising a limit only
+// adds options, so the smallest common limit is found by bisection, and then each object
+// whose limit cannot come lower is held there while the others come down further.
 #include "geometry/budget_share.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
-struct option {
-    std::size_t faces, edges, vertices;
-    double error;  // the forecast's, so that all of an object's rungs compare alike; exact: 0
-    bool exact;
-    std::size_t ladder, rung;
-};
+constexpr std::size_t unreached = std::numeric_limits<std::size_t>::max();
 
-// Once a choice has settled, the rungs built to check the forecasts against real errors:
-// the highest few an object has room for on each ladder, forecast counts allowed this
-// much over, down to this many faces below its choice.
-constexpr double forecast_margin = 1.3;
-constexpr std::size_t explore_below = 2;
-constexpr int explore_rungs = 6;  // on each ladder, at most
-
-// A choice's call on the tables, each table weighted by its capacity.
-double weight(const option& o, const table_budget& b) {
-    return static_cast<double>(o.faces) / static_cast<double>(b.faces) +
-           static_cast<double>(o.edges) / static_cast<double>(b.edges) +
-           static_cast<double>(o.vertices) / static_cast<double>(b.vertices);
-}
-
-// A closer choice is better; at the same error the shape itself is better than any fit
-// (the errors measure against the shape's convex hull, which cannot tell an L from its
-// hull).
-bool better(const option& a, const option& b) {
-    return a.error < b.error || (a.error == b.error && a.exact && !b.exact);
-}
-
-std::vector<option> options_of(const fit_choices& o) {
-    std::vector<option> options;
-    if (o.exact != nullptr) options.push_back({o.exact->faces, o.exact->edges, o.exact->vertices, 0, true, 0, 0});
-    for (std::size_t l = 0; l < o.ladders.size(); ++l)
-        for (std::size_t r = 0; r < o.ladders[l]->forecasts.size(); ++r) {
-            const rung_forecast& f = o.ladders[l]->forecasts[r];
-            options.push_back({f.faces, f.edges, f.vertices, f.error, false, l, r});
-        }
-    return options;
-}
-
-bool fits(const std::vector<std::vector<option>>& options, const std::vector<std::size_t>& pick, const table_budget& b) {
-    table_budget used{0, 0, 0};
-    for (std::size_t i = 0; i < pick.size(); ++i) {
-        const option& o = options[i][pick[i]];
-        used = {used.faces + o.faces, used.edges + o.edges, used.vertices + o.vertices};
-    }
-    return used.faces <= b.faces && used.edges <= b.edges && used.vertices <= b.vertices;
-}
-
-// Each object's cheapest option within the error limit; false if some object has none.
-bool cheapest_within(const std::vector<std::vector<option>>& options, double limit, const table_budget& b,
-                     std::vector<std::size_t>& pick) {
-    pick.assign(options.size(), 0);
+// The options of each object within its limit, less those another one beats on every
+// table, in the order they are preferred: lower error, then the shape itself, then fewer
+// faces, edges and vertices.
+std::vector<std::vector<std::size_t>> allowed(const std::vector<std::vector<share_option>>& options,
+                                              const std::vector<double>& limits) {
+    std::vector<std::vector<std::size_t>> kept(options.size());
     for (std::size_t i = 0; i < options.size(); ++i) {
-        bool any = false;
-        for (std::size_t k = 0; k < options[i].size(); ++k)
-            if (options[i][k].error <= limit && (!any || weight(options[i][k], b) < weight(options[i][pick[i]], b))) {
-                pick[i] = k;
-                any = true;
+        const std::vector<share_option>& own = options[i];
+        std::vector<std::size_t> order;
+        for (std::size_t k = 0; k < own.size(); ++k)
+            if (own[k].error <= limits[i]) order.push_back(k);
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            const share_option& x = own[a];
+            const share_option& y = own[b];
+            if (x.error != y.error) return x.error < y.error;
+            if (x.exact != y.exact) return x.exact;
+            if (x.faces != y.faces) return x.faces < y.faces;
+            if (x.edges != y.edges) return x.edges < y.edges;
+            return x.vertices < y.vertices;
+        });
+        for (std::size_t k : order) {
+            bool beaten = false;
+            for (std::size_t j : kept[i])
+                beaten = beaten || (own[j].faces <= own[k].faces && own[j].edges <= own[k].edges && own[j].vertices <= own[k].vertices);
+            if (!beaten) kept[i].push_back(k);
+        }
+    }
+    return kept;
+}
+
+// Whether the objects fit together, each within its limit; if so, pick says how.
+bool fits(const std::vector<std::vector<share_option>>& options, const std::vector<double>& limits,
+          const table_budget& b, std::vector<std::size_t>* pick) {
+    std::vector<std::vector<std::size_t>> kept = allowed(options, limits);
+    const std::size_t width = b.edges + 1, states = (b.faces + 1) * width;
+    std::vector<std::size_t> fewest(states, unreached), next(states);
+    // For each object, per state reached: the state before it and the option that led there.
+    std::vector<std::vector<std::size_t>> came_from(options.size()), through(options.size());
+    fewest[0] = 0;
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        if (kept[i].empty()) return false;
+        std::fill(next.begin(), next.end(), unreached);
+        came_from[i].assign(states, unreached);
+        through[i].assign(states, unreached);
+        for (std::size_t s = 0; s < states; ++s) {
+            if (fewest[s] == unreached) continue;
+            std::size_t f = s / width, e = s % width;
+            for (std::size_t k : kept[i]) {
+                const share_option& o = options[i][k];
+                if (f + o.faces > b.faces || e + o.edges > b.edges || fewest[s] + o.vertices > b.vertices) continue;
+                std::size_t t = (f + o.faces) * width + e + o.edges, v = fewest[s] + o.vertices;
+                if (v < next[t]) {
+                    next[t] = v;
+                    came_from[i][t] = s;
+                    through[i][t] = k;
+                }
             }
-        if (!any) return false;
+        }
+        fewest.swap(next);
+    }
+    std::size_t end = unreached;
+    for (std::size_t s = 0; s < states && end == unreached; ++s)
+        if (fewest[s] != unreached) end = s;
+    if (end == unreached) return false;
+    if (pick != nullptr) {
+        pick->assign(options.size(), 0);
+        for (std::size_t i = options.size(); i-- > 0;) {
+            (*pick)[i] = through[i][end];
+            end = came_from[i][end];
+        }
     }
     return true;
 }
 
-// The minimax pick, then what is left spent on the worst off, an object at a time.
-bool choose(const std::vector<std::vector<option>>& options, const table_budget& b, std::vector<std::size_t>& pick) {
-    std::vector<double> limits;
-    for (const auto& own : options)
-        for (const option& o : own) limits.push_back(o.error);
-    std::sort(limits.begin(), limits.end());
-    limits.erase(std::unique(limits.begin(), limits.end()), limits.end());
-    std::size_t low = 0, high = limits.size();  // the first limit that fits lies in [low, high)
+// The smallest of the values at which every free object can be held, the others at their
+// limits; the values are sorted, and the last always works if anything does.
+std::size_t lowest_common(const std::vector<std::vector<share_option>>& options, const std::vector<double>& values,
+                          std::vector<double> limits, const std::vector<bool>& free, const table_budget& b) {
+    std::size_t low = 0, high = values.size() - 1;
     while (low < high) {
         std::size_t mid = (low + high) / 2;
-        if (cheapest_within(options, limits[mid], b, pick) && fits(options, pick, b))
+        for (std::size_t i = 0; i < limits.size(); ++i)
+            if (free[i]) limits[i] = values[mid];
+        if (fits(options, limits, b, nullptr))
             high = mid;
         else
             low = mid + 1;
     }
-    if (low == limits.size() || !cheapest_within(options, limits[low], b, pick) || !fits(options, pick, b)) return false;
-
-    for (bool improved = true; improved;) {
-        improved = false;
-        std::vector<std::size_t> order(options.size());
-        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t c) {
-            return options[a][pick[a]].error > options[c][pick[c]].error;
-        });
-        for (std::size_t i : order) {
-            std::size_t current = pick[i];
-            std::vector<std::size_t> ways;
-            for (std::size_t k = 0; k < options[i].size(); ++k)
-                if (better(options[i][k], options[i][current])) ways.push_back(k);
-            std::sort(ways.begin(), ways.end(), [&](std::size_t a, std::size_t c) { return better(options[i][a], options[i][c]); });
-            for (std::size_t k : ways) {
-                pick[i] = k;
-                if (fits(options, pick, b)) break;
-                pick[i] = current;
-            }
-            if (pick[i] != current) {
-                improved = true;
-                break;
-            }
-        }
-    }
-    return true;
+    return low;
 }
 
 }  // namespace
 
-bool share_budget(std::vector<fit_choices>& objects, const table_budget& budget,
-                  std::vector<const fitted_solid*>& chosen, std::string& why) {
-    std::vector<std::vector<option>> options;
-    for (const fit_choices& o : objects) options.push_back(options_of(o));
-    // Each option as it stands: a built rung's real counts and error; else its forecast, the error scaled
-    // by how real errors have compared with forecasts on that ladder so far (the
-    // balancing offset roughly halves them, more on some shapes than others).
-    auto estimate = [&]() {
-        std::vector<std::vector<option>> estimated = options;
-        for (std::size_t i = 0; i < objects.size(); ++i) {
-            std::vector<double> ratio(objects[i].ladders.size(), 0.5);
-            for (std::size_t l = 0; l < objects[i].ladders.size(); ++l) {
-                std::vector<double> seen;
-                for (const auto& [r, s] : objects[i].ladders[l]->rungs)
-                    if (objects[i].ladders[l]->forecasts[r].error > 0)
-                        seen.push_back(fit_error(s) / objects[i].ladders[l]->forecasts[r].error);
-                std::sort(seen.begin(), seen.end());
-                if (!seen.empty()) ratio[l] = seen[seen.size() / 2];
-            }
-            for (option& o : estimated[i]) {
-                if (o.exact) continue;
-                const fit_ladder& ladder = *objects[i].ladders[o.ladder];
-                auto built = ladder.rungs.find(o.rung);
-                if (built == ladder.rungs.end()) {
-                    o.error *= ratio[o.ladder];
-                    continue;
-                }
-                const fitted_solid& real = built->second;
-                o = {real.faces, real.edges, real.vertices, fit_error(real), false, o.ladder, o.rung};
-            }
+bool share_tables(const std::vector<std::vector<share_option>>& options, const table_budget& budget,
+                  std::vector<std::size_t>& pick, std::string& why) {
+    std::vector<double> values;
+    for (const auto& own : options)
+        for (const share_option& o : own) values.push_back(o.error);
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    std::vector<double> limits(options.size(), values.empty() ? 0 : values.back());
+    if (values.empty() || !fits(options, limits, budget, nullptr)) {
+        table_budget least{0, 0, 0};
+        bool none = false;
+        for (const auto& own : options) {
+            none = none || own.empty();
+            if (own.empty()) continue;
+            const share_option* cheapest = &own.front();
+            for (const share_option& o : own)
+                if (o.faces + o.edges + o.vertices < cheapest->faces + cheapest->edges + cheapest->vertices) cheapest = &o;
+            least = {least.faces + cheapest->faces, least.edges + cheapest->edges, least.vertices + cheapest->vertices};
         }
-        return estimated;
-    };
-    // Building a rung shows its real counts and error (and whether floats can hold it at
-    // all): choose again with them until the choice repeats, every rung of it built.
-    std::vector<std::size_t> pick, last;
-    for (std::size_t round = 0; round < 16; ++round) {
-        std::vector<std::vector<option>> estimated = estimate();
-        if (!choose(estimated, budget, pick)) {
-            table_budget least{0, 0, 0};
-            for (const auto& own : options) {
-                const option* cheapest = own.empty() ? nullptr : &own.front();
-                for (const option& o : own)
-                    if (weight(o, budget) < weight(*cheapest, budget)) cheapest = &o;
-                if (cheapest != nullptr)
-                    least = {least.faces + cheapest->faces, least.edges + cheapest->edges, least.vertices + cheapest->vertices};
-            }
-            char text[200];
+        char text[200];
+        if (none)
+            std::snprintf(text, sizeof text, "an object has no fit at all");
+        else
             std::snprintf(text, sizeof text,
-                          "even the coarsest fits need %zu faces, %zu edges and %zu vertices; the tables hold %zu, %zu "
-                          "and %zu",
+                          "even the coarsest fits need %zu faces, %zu edges and %zu vertices; the tables hold %zu, %zu and %zu",
                           least.faces, least.edges, least.vertices, budget.faces, budget.edges, budget.vertices);
-            why = text;
-            return false;
-        }
-        bool all_built = true, unusable = false;
-        chosen.assign(objects.size(), nullptr);
-        for (std::size_t i = 0; i < objects.size() && !unusable; ++i) {
-            option& o = options[i][pick[i]];
-            if (o.exact) {
-                chosen[i] = objects[i].exact;
-                continue;
+        why = text;
+        return false;
+    }
+    // Each round holds at least one more object at the lowest limit it can have.
+    std::vector<bool> free(options.size(), true);
+    for (std::size_t round = 0; round < options.size(); ++round) {
+        std::size_t at = lowest_common(options, values, limits, free, budget);
+        for (std::size_t i = 0; i < limits.size(); ++i)
+            if (free[i]) limits[i] = values[at];
+        bool held = false;
+        for (std::size_t i = 0; i < limits.size(); ++i) {
+            if (!free[i]) continue;
+            std::vector<double> lower = limits;
+            lower[i] = at > 0 ? values[at - 1] : -1;
+            if (!fits(options, lower, budget, nullptr)) {
+                free[i] = false;
+                held = true;
             }
-            fit_ladder& ladder = *objects[i].ladders[o.ladder];
-            all_built = all_built && ladder.rungs.count(o.rung) != 0;
-            const fitted_solid* s = rung(ladder, o.rung);
-            if (s == nullptr) {  // floats cannot hold it: never choose it again
-                options[i].erase(options[i].begin() + static_cast<std::ptrdiff_t>(pick[i]));
-                unusable = true;
-                break;
-            }
-            chosen[i] = s;
-            o.faces = s->faces;
-            o.edges = s->edges;
-            o.vertices = s->vertices;
         }
-        if (unusable) {
-            last.clear();
-            continue;
-        }
-        if (all_built && pick == last) {
-            // Settled on what is known. Before it stands, learn the real errors of the
-            // rungs each object could take in the room the others leave it (forecast
-            // counts run a little high, so a little more), and of those a few faces
-            // below its choice: a forecast can misjudge a rung, a built one cannot. If
-            // any is new, choose again.
-            bool learned = false;
-            for (std::size_t i = 0; i < objects.size(); ++i) {
-                table_budget room = budget;
-                for (std::size_t j = 0; j < objects.size(); ++j)
-                    if (j != i) room = {room.faces - chosen[j]->faces, room.edges - chosen[j]->edges,
-                                        room.vertices - chosen[j]->vertices};
-                auto within = [&](std::size_t used, std::size_t allowed) {
-                    return static_cast<double>(used) <= forecast_margin * static_cast<double>(allowed);
-                };
-                for (fit_ladder* ladder : objects[i].ladders) {
-                    // From the highest rung there is room for down: the closest fits first.
-                    int tried = 0;
-                    for (std::size_t r = ladder->forecasts.size(); r-- > 0 && tried < explore_rungs;) {
-                        const rung_forecast& f = ladder->forecasts[r];
-                        if (f.faces + explore_below < chosen[i]->faces) break;
-                        if (!within(f.faces, room.faces) || !within(f.edges, room.edges) ||
-                            !within(f.vertices, room.vertices))
-                            continue;
-                        ++tried;
-                        if (ladder->rungs.count(r) == 0) learned = rung(*ladder, r) != nullptr || learned;
-                    }
+        if (!held)  // each could come lower alone, not all together: hold the first
+            for (std::size_t i = 0; i < limits.size() && !held; ++i)
+                if (free[i]) {
+                    free[i] = false;
+                    held = true;
                 }
-            }
-            if (!learned) return true;
-        }
-        last = pick;
+        if (std::none_of(free.begin(), free.end(), [](bool f) { return f; })) break;
     }
-    // Still moving after many rounds: the last choice stands if it fits.
-    table_budget used{0, 0, 0};
-    for (const fitted_solid* s : chosen) {
-        if (s == nullptr) {
-            why = "the fits would not settle";
-            return false;
-        }
-        used = {used.faces + s->faces, used.edges + s->edges, used.vertices + s->vertices};
-    }
-    if (used.faces <= budget.faces && used.edges <= budget.edges && used.vertices <= budget.vertices) return true;
-    why = "the fits would not settle";
-    return false;
+    fits(options, limits, budget, &pick);
+    return true;
 }

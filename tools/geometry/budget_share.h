@@ -1,23 +1,28 @@
-// Sharing the viewer's tables among the objects of one model: each object has a ladder
-// of fits (and perhaps its exact shape), and the rungs are chosen so that the worst
-// object's error is as small as the tables allow; what is left then goes to the others.
+// Sharing the viewer's tables among the objects of one model. Each object offers
+// options, every one already built, so its faces, edges, vertices and error are known,
+// not forecast; one option is chosen per object so that the worst error is as small as
+// the tables allow, then the next worst, and so on.
+//
+// It always ends, and with a choice that fits whenever the objects' cheapest options fit
+// together: the choice is made on fixed numbers, exactly (a table of what every mix of
+// options uses), in at most one round per object.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
-#include "geometry/solid_fit.h"
-
 struct table_budget {
     std::size_t faces, edges, vertices;
 };
 
-struct fit_choices {
-    std::vector<fit_ladder*> ladders;      // the fits, from each ladder; none if there are none
-    const fitted_solid* exact = nullptr;   // the exact shape, if it can be built; null if not
+struct share_option {
+    std::size_t faces, edges, vertices;
+    double error;  // what the objects are judged by; lower is better
+    bool exact;    // the shape itself: preferred over a fit of the same error
 };
 
-// One solid per object. False, with why, if not even the smallest choices fit.
-bool share_budget(std::vector<fit_choices>& objects, const table_budget& budget,
-                  std::vector<const fitted_solid*>& chosen, std::string& why);
+// pick gets one option per object. False, with why, if even the cheapest options of all
+// objects together exceed the tables, or an object offers none.
+bool share_tables(const std::vector<std::vector<share_option>>& options, const table_budget& budget,
+                  std::vector<std::size_t>& pick, std::string& why);

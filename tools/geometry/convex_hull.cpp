@@ -84,26 +84,30 @@ bool hull_of(const std::vector<vec3>& points, convex_hull& hull, std::string& wh
     return built;
 }
 
-double distance_to_triangle(const vec3& p, const vec3& a, const vec3& b, const vec3& c) {
+double squared_distance_to_triangle(const vec3& p, const vec3& a, const vec3& b, const vec3& c) {
     // The closest point by regions (Ericson, Real-Time Collision Detection, 5.1.5).
     vec3 ab = b - a, ac = c - a, ap = p - a;
     double d1 = dot(ab, ap), d2 = dot(ac, ap);
-    if (d1 <= 0 && d2 <= 0) return length(ap);
+    if (d1 <= 0 && d2 <= 0) return dot(ap, ap);
     vec3 bp = p - b;
     double d3 = dot(ab, bp), d4 = dot(ac, bp);
-    if (d3 >= 0 && d4 <= d3) return length(bp);
+    if (d3 >= 0 && d4 <= d3) return dot(bp, bp);
     double vc = d1 * d4 - d3 * d2;
-    if (vc <= 0 && d1 >= 0 && d3 <= 0) return length(p - (a + (d1 / (d1 - d3)) * ab));
+    if (vc <= 0 && d1 >= 0 && d3 <= 0) return squared_length(p - (a + (d1 / (d1 - d3)) * ab));
     vec3 cp = p - c;
     double d5 = dot(ab, cp), d6 = dot(ac, cp);
-    if (d6 >= 0 && d5 <= d6) return length(cp);
+    if (d6 >= 0 && d5 <= d6) return dot(cp, cp);
     double vb = d5 * d2 - d1 * d6;
-    if (vb <= 0 && d2 >= 0 && d6 <= 0) return length(p - (a + (d2 / (d2 - d6)) * ac));
+    if (vb <= 0 && d2 >= 0 && d6 <= 0) return squared_length(p - (a + (d2 / (d2 - d6)) * ac));
     double va = d3 * d6 - d5 * d4;
     if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0)
-        return length(p - (b + ((d4 - d3) / ((d4 - d3) + (d5 - d6))) * (c - b)));
+        return squared_length(p - (b + ((d4 - d3) / ((d4 - d3) + (d5 - d6))) * (c - b)));
     double denominator = 1 / (va + vb + vc);
-    return length(p - (a + (vb * denominator) * ab + (vc * denominator) * ac));
+    return squared_length(p - (a + (vb * denominator) * ab + (vc * denominator) * ac));
+}
+
+double distance_to_triangle(const vec3& p, const vec3& a, const vec3& b, const vec3& c) {
+    return std::sqrt(squared_distance_to_triangle(p, a, b, c));
 }
 
 double distance_outside(const convex_hull& hull, const vec3& p) {

@@ -24,5 +24,6 @@ bool hull_of(const std::vector<vec3>& points, convex_hull& hull, std::string& wh
 // the hull's surface.
 double distance_outside(const convex_hull& hull, const vec3& p);
 
-// Distance from p to the triangle a, b, c.
+// Distance from p to the triangle a, b, c, and its square.
 double distance_to_triangle(const vec3& p, const vec3& a, const vec3& b, const vec3& c);
+double squared_distance_to_triangle(const vec3& p, const vec3& a, const vec3& b, const vec3& c);

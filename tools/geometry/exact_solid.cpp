@@ -7,11 +7,7 @@
 
 #include "geometry/coplanar_merge.h"
 
-namespace {
-
-// One index per distinct place: corners at the same place become one, so that the
-// triangles that touch there share it.
-std::vector<int> welded(const std::vector<vec3>& corners, std::vector<vec3>& distinct) {
+std::vector<int> weld_corners(const std::vector<vec3>& corners, std::vector<vec3>& distinct) {
     std::vector<int> order(corners.size());
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](int a, int b) {
@@ -27,12 +23,10 @@ std::vector<int> welded(const std::vector<vec3>& corners, std::vector<vec3>& dis
     return index_of;
 }
 
-}  // namespace
-
 exact_outcome make_exact_solid(const std::vector<vec3>& corners, const std::vector<std::array<int, 3>>& triangles,
                                exact_solid& out) {
     out = exact_solid{};
-    std::vector<int> index_of = welded(corners, out.corners);
+    std::vector<int> index_of = weld_corners(corners, out.corners);
     for (const std::array<int, 3>& t : triangles) {
         loop l{index_of[static_cast<std::size_t>(t[0])], index_of[static_cast<std::size_t>(t[1])],
                index_of[static_cast<std::size_t>(t[2])]};

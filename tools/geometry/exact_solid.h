@@ -16,6 +16,10 @@ struct exact_solid {
     bool turned_outward = false;
 };
 
+// One index per distinct place: corners at the same place become one (distinct, in
+// order), so that the triangles that touch there share it.
+std::vector<int> weld_corners(const std::vector<vec3>& corners, std::vector<vec3>& distinct);
+
 enum class exact_outcome {
     made,         // out holds the solid
     no_triangles, // no triangle with three distinct corners

@@ -15,8 +15,9 @@ namespace {
 
 using point = std::array<float, 3>;
 
-// Below this many points qhull takes them all at once, exactly.
-constexpr std::size_t exact_below = 20000;
+// Below this many points qhull takes them all at once, exactly: their hull has few
+// enough corners as it is.
+constexpr std::size_t exact_below = 2000;
 
 // Two levels of cells: the fine cells hold a few dozen points of a surface, so that a
 // support query opens few points; the coarse ones let it pass over most fine cells at once.

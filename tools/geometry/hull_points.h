@@ -1,5 +1,6 @@
-// The points of a large point set that matter for its convex hull: what the mesh reader
-// hands back for a part too large to import exactly, when only its hull will be fitted.
+// The points of a large point set that matter for its convex hull: what a fit's ladders
+// climb toward, for a part or piece of many corners, so that each rung is checked against
+// a few hundred hull faces rather than tens of thousands.
 // A million triangles' corners come down to a few thousand points, fast: support points
 // in many directions are found through a grid of cells, and their hull is refined until
 // no point of the set lies beyond it by more than a small share of the set's size.

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "geometry/coplanar_merge.h"
+#include "geometry/hull_points.h"
 #include "geometry/polygon_shape.h"
 #include "render/face_output.h"
 
@@ -29,8 +30,17 @@ constexpr double same_place = 1e-9;
 // about 1e19.
 constexpr double farthest_corner = 1e18;
 
+// Directions across an axis in which a part's widths are compared, to find how round it is.
+constexpr int roundness_directions = 8;
+
+// The most the balancing offset moves a plane in, as a share of the shape's width across it.
+constexpr double most_inset = 0.1;
+
 // Steps of the search for the balancing offset.
 constexpr int offset_steps = 8;
+
+// How far rounding a shape's points to floats may move a face of its hull, as a share of its size.
+constexpr double float_rounding = 1e-5;
 
 // Corners closer than this share of the size are one corner when a solid is built.
 constexpr double corner_merge = 1e-6;
@@ -134,43 +144,6 @@ double distance_outside(const polytope& p, const vec3& q) {
     return outside ? nearest : 0;
 }
 
-// Symmetric 3 x 3 eigenvectors by Jacobi rotations: the shape's principal axes.
-std::array<vec3, 3> principal_axes(const std::vector<vec3>& points) {
-    vec3 mean{};
-    for (const vec3& p : points) mean = mean + (1.0 / static_cast<double>(points.size())) * p;
-    std::array<std::array<double, 3>, 3> a{}, v{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
-    for (const vec3& p : points)
-        for (std::size_t i = 0; i < 3; ++i)
-            for (std::size_t j = 0; j < 3; ++j) a[i][j] += (p[i] - mean[i]) * (p[j] - mean[j]);
-    for (int sweep = 0; sweep < 50; ++sweep) {
-        double off = std::abs(a[0][1]) + std::abs(a[0][2]) + std::abs(a[1][2]);
-        if (!(off > 1e-300)) break;
-        for (std::size_t p = 0; p < 2; ++p)
-            for (std::size_t q = p + 1; q < 3; ++q) {
-                if (a[p][q] == 0) continue;
-                double theta = (a[q][q] - a[p][p]) / (2 * a[p][q]);
-                double t = (theta >= 0 ? 1 : -1) / (std::abs(theta) + std::sqrt(theta * theta + 1));
-                double c = 1 / std::sqrt(t * t + 1), s = t * c;
-                for (std::size_t k = 0; k < 3; ++k) {
-                    double akp = a[k][p], akq = a[k][q];
-                    a[k][p] = c * akp - s * akq;
-                    a[k][q] = s * akp + c * akq;
-                }
-                for (std::size_t k = 0; k < 3; ++k) {
-                    double apk = a[p][k], aqk = a[q][k];
-                    a[p][k] = c * apk - s * aqk;
-                    a[q][k] = s * apk + c * aqk;
-                }
-                for (std::size_t k = 0; k < 3; ++k) {
-                    double vkp = v[k][p], vkq = v[k][q];
-                    v[k][p] = c * vkp - s * vkq;
-                    v[k][q] = s * vkp + c * vkq;
-                }
-            }
-    }
-    return {vec3{v[0][0], v[1][0], v[2][0]}, vec3{v[0][1], v[1][1], v[2][1]}, vec3{v[0][2], v[1][2], v[2][2]}};
-}
-
 // Extent of the points along a unit axis.
 std::pair<double, double> span_along(const std::vector<vec3>& points, const vec3& axis) {
     double low = HUGE_VAL, high = -HUGE_VAL;
@@ -187,14 +160,20 @@ double support(const convex_hull& hull, const vec3& normal) {
     return best;
 }
 
-// The first count planes, each moved in by inset, cut from a box far round the hull.
-polytope polytope_of(const fit_target& t, const std::vector<plane>& planes, std::size_t count, double inset) {
+// The first count planes, each moved in by inset, and the fixed planes where they are,
+// cut from a box far round the hull.
+polytope polytope_of(const fit_target& t, const std::vector<plane>& planes, std::size_t count, double inset,
+                     const std::vector<plane>& fixed) {
     box3 b = box_of(t.hull.corners);
     vec3 margin{4 * t.diagonal, 4 * t.diagonal, 4 * t.diagonal};
     polytope p = box_polytope(b.low - margin, b.high + margin);
+    for (const plane& h : fixed) p = clip(p, h, same_place * t.diagonal);
     for (std::size_t i = 0; i < count && i < planes.size(); ++i) {
         plane h = planes[i];
-        h.offset -= inset;
+        // No plane moves in by more than a share of the shape's width across it: a thin
+        // flange keeps its thickness while its rim comes in to meet the round.
+        double width = support(t.hull, h.normal) + support(t.hull, -1.0 * h.normal);
+        h.offset -= std::min(inset, most_inset * width);
         p = clip(p, h, same_place * t.diagonal);
     }
     return p;
@@ -244,6 +223,43 @@ vec3 least_needed_corner(const std::vector<vec3>& corners, const loop& l) {
 }
 
 }  // namespace
+
+// Symmetric 3 x 3 eigenvectors by Jacobi rotations.
+std::array<vec3, 3> principal_axes(const std::vector<vec3>& points) {
+    vec3 mean{};
+    for (const vec3& p : points) mean = mean + (1.0 / static_cast<double>(points.size())) * p;
+    std::array<std::array<double, 3>, 3> a{}, v{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    for (const vec3& p : points)
+        for (std::size_t i = 0; i < 3; ++i)
+            for (std::size_t j = 0; j < 3; ++j) a[i][j] += (p[i] - mean[i]) * (p[j] - mean[j]);
+    for (int sweep = 0; sweep < 50; ++sweep) {
+        double off = std::abs(a[0][1]) + std::abs(a[0][2]) + std::abs(a[1][2]);
+        if (!(off > 1e-300)) break;
+        for (std::size_t p = 0; p < 2; ++p)
+            for (std::size_t q = p + 1; q < 3; ++q) {
+                if (a[p][q] == 0) continue;
+                double theta = (a[q][q] - a[p][p]) / (2 * a[p][q]);
+                double t = (theta >= 0 ? 1 : -1) / (std::abs(theta) + std::sqrt(theta * theta + 1));
+                double c = 1 / std::sqrt(t * t + 1), s = t * c;
+                for (std::size_t k = 0; k < 3; ++k) {
+                    double akp = a[k][p], akq = a[k][q];
+                    a[k][p] = c * akp - s * akq;
+                    a[k][q] = s * akp + c * akq;
+                }
+                for (std::size_t k = 0; k < 3; ++k) {
+                    double apk = a[p][k], aqk = a[q][k];
+                    a[p][k] = c * apk - s * aqk;
+                    a[q][k] = s * apk + c * aqk;
+                }
+                for (std::size_t k = 0; k < 3; ++k) {
+                    double vkp = v[k][p], vkq = v[k][q];
+                    v[k][p] = c * vkp - s * vkq;
+                    v[k][q] = s * vkp + c * vkq;
+                }
+            }
+    }
+    return {vec3{v[0][0], v[1][0], v[2][0]}, vec3{v[0][1], v[1][1], v[2][1]}, vec3{v[0][2], v[1][2], v[2][2]}};
+}
 
 bool drawn_as_meant(const std::vector<vec3>& corners, const loop& l) {
     std::vector<vec3> face;
@@ -299,14 +315,22 @@ bool make_fit_target(const std::vector<vec3>& points, fit_target& target, std::s
         solid_points = both;
         target.thickened = true;
     }
-    if (!hull_of(solid_points, target.hull, why)) return false;
+    // Many points come down to those that matter for the hull, within a small tolerance.
+    std::vector<std::array<float, 3>> as_floats;
+    for (const vec3& p : solid_points)
+        as_floats.push_back({static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])});
+    std::vector<vec3> hull_corners;
+    for (const auto& p : hull_points(as_floats)) hull_corners.push_back(to_vec3(p));
+    if (!hull_of(hull_corners, target.hull, why)) return false;
     target.diagonal = diagonal(box_of(target.hull.corners));
     return true;
 }
 
-fit_ladder make_ladder(const fit_target& target, std::size_t max_planes, int start_sides) {
+fit_ladder make_ladder(const fit_target& target, std::size_t max_planes, int start_sides,
+                       const std::vector<fit_ladder::plane>& fixed) {
     fit_ladder ladder;
     ladder.target = target;
+    ladder.fixed = fixed;
     const convex_hull& hull = target.hull;
     double tolerance = same_place * target.diagonal;
 
@@ -329,6 +353,9 @@ fit_ladder make_ladder(const fit_target& target, std::size_t max_planes, int sta
     // the part is flat there, its real face. If those leave the solid open on some side,
     // a plane touching the hull closes it.
     auto add_plane = [&](const plane& h) {
+        for (const plane& q : ladder.fixed)
+            if (dot(q.normal, h.normal) > 1 - 1e-9 && h.offset >= q.offset - float_rounding * target.diagonal)
+                return;  // the fixed plane holds it (the hull's points were rounded to floats)
         for (const plane& q : ladder.planes)
             if (dot(q.normal, h.normal) > 1 - 1e-12 && std::abs(q.offset - h.offset) <= tolerance) return;
         ladder.planes.push_back(h);
@@ -339,26 +366,56 @@ fit_ladder make_ladder(const fit_target& target, std::size_t max_planes, int sta
             if (dot(hull.normals[f], d) > dot(hull.normals[best], d)) best = f;
         add_plane({hull.normals[best], hull.offsets[best]});
     };
+    // The frames the start may take: the shape's principal axes, the model's own axes (a
+    // part modelled square to them is usually best boxed on them), and the frame of the
+    // cut a piece lies beside.
+    std::vector<std::array<vec3, 3>> frames{axes, {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}};
+    for (const plane& f : fixed) {
+        const vec3& n = f.normal;
+        vec3 u = unit(std::abs(n[0]) < 0.9 ? cross(n, {1, 0, 0}) : cross(n, {0, 1, 0}));
+        frames.push_back({n, u, cross(n, u)});
+    }
+    auto width = [&](const vec3& d) { return support(hull, d) + support(hull, -1.0 * d); };
     if (start_sides <= 4) {
-        for (const vec3& axis : axes)
-            for (double side : {1.0, -1.0}) hull_face_toward(side * axis);
-    } else {
-        // A prism about the axis across which the part is roundest (its other two extents
-        // most nearly equal): the start that suits a turned part.
-        std::size_t round = 0;
-        double best = HUGE_VAL;
-        for (std::size_t k = 0; k < 3; ++k) {
-            double a = extent[(k + 1) % 3], b = extent[(k + 2) % 3];
-            double unevenness = std::abs(a - b) / std::max(a, b);
-            if (unevenness < best) {
-                best = unevenness;
-                round = k;
+        // The box of least volume.
+        std::size_t best = 0;
+        double least = HUGE_VAL;
+        for (std::size_t k = 0; k < frames.size(); ++k) {
+            double volume = width(frames[k][0]) * width(frames[k][1]) * width(frames[k][2]);
+            if (volume < least * (1 - 1e-9)) {
+                least = volume;
+                best = k;
             }
         }
-        const vec3& u = axes[(round + 1) % 3];
-        const vec3& v = axes[(round + 2) % 3];
-        hull_face_toward(axes[round]);
-        hull_face_toward(-1.0 * axes[round]);
+        for (const vec3& axis : frames[best])
+            for (double side : {1.0, -1.0}) hull_face_toward(side * axis);
+    } else {
+        // A prism about the axis across which the part is roundest (its widths across it
+        // most nearly equal all round): the start that suits a turned part.
+        double roundest = -1;
+        vec3 axis{}, u{}, v{};
+        for (const auto& frame : frames)
+            for (std::size_t k = 0; k < 3; ++k) {
+                const vec3& a = frame[k];
+                const vec3& p = frame[(k + 1) % 3];
+                const vec3& q = frame[(k + 2) % 3];
+                double low = HUGE_VAL, high = 0;
+                for (int j = 0; j < roundness_directions; ++j) {
+                    double angle = M_PI * j / roundness_directions;
+                    double w = width(unit(std::cos(angle) * p + std::sin(angle) * q));
+                    low = std::min(low, w);
+                    high = std::max(high, w);
+                }
+                double roundness = high > 0 ? low / high : 0;
+                if (roundness > roundest * (1 + 1e-9)) {
+                    roundest = roundness;
+                    axis = a;
+                    u = p;
+                    v = q;
+                }
+            }
+        hull_face_toward(axis);
+        hull_face_toward(-1.0 * axis);
         for (int k = 0; k < start_sides; ++k) {
             double angle = 2 * M_PI * k / start_sides;
             vec3 n = unit(std::cos(angle) * u + std::sin(angle) * v);
@@ -367,7 +424,7 @@ fit_ladder make_ladder(const fit_target& target, std::size_t max_planes, int sta
     }
     for (bool open = true; open;) {
         open = false;
-        for (const polytope_face& f : polytope_of(target, ladder.planes, ladder.planes.size(), 0))
+        for (const polytope_face& f : polytope_of(target, ladder.planes, ladder.planes.size(), 0, ladder.fixed))
             if (f.h.offset > support(hull, f.h.normal) + target.diagonal) {  // a face of the far box
                 add_plane({f.h.normal, support(hull, f.h.normal)});
                 open = true;
@@ -395,8 +452,8 @@ fit_ladder make_ladder(const fit_target& target, std::size_t max_planes, int sta
                                     worst_facet < hull.triangles.size() ? worst / target.diagonal : 0});
         return worst_facet;
     };
-    forecast(polytope_of(target, ladder.tetrahedron, ladder.tetrahedron.size(), 0));
-    polytope p = polytope_of(target, ladder.planes, ladder.planes.size(), 0);
+    forecast(polytope_of(target, ladder.tetrahedron, ladder.tetrahedron.size(), 0, ladder.fixed));
+    polytope p = polytope_of(target, ladder.planes, ladder.planes.size(), 0, ladder.fixed);
     while (true) {
         std::size_t worst_facet = forecast(p);
         if (worst_facet == hull.triangles.size() || ladder.planes.size() >= max_planes) break;  // the hull, or enough
@@ -418,11 +475,11 @@ const fitted_solid* rung(fit_ladder& ladder, std::size_t r) {
     // The offset that balances the errors: moving every plane in by d brings corners
     // toward the hull and lets the shape poke out; the best d makes the two equal.
     const fit_target& t = ladder.target;
-    two_errors at_zero = errors_of(t, polytope_of(t, planes, count, 0));
+    two_errors at_zero = errors_of(t, polytope_of(t, planes, count, 0, ladder.fixed));
     double low = 0, high = at_zero.beyond, best_inset = 0, best = std::max(at_zero.outside, at_zero.beyond);
     for (int step = 0; step < offset_steps && high > low; ++step) {
         double inset = (low + high) / 2;
-        two_errors e = errors_of(t, polytope_of(t, planes, count, inset));
+        two_errors e = errors_of(t, polytope_of(t, planes, count, inset, ladder.fixed));
         if (std::max(e.outside, e.beyond) < best) {
             best = std::max(e.outside, e.beyond);
             best_inset = inset;
@@ -431,7 +488,7 @@ const fitted_solid* rung(fit_ladder& ladder, std::size_t r) {
     }
 
     fitted_solid s;
-    std::vector<vec3> corners = corners_of(polytope_of(t, planes, count, best_inset), same_place * t.diagonal);
+    std::vector<vec3> corners = corners_of(polytope_of(t, planes, count, best_inset, ladder.fixed), same_place * t.diagonal);
     if (!convex_solid(corners, s, ladder.why)) {
         ladder.failed = true;
         return nullptr;

@@ -60,6 +60,7 @@ struct fit_ladder {
         vec3 normal;  // unit, outward
         double offset;
     };
+    std::vector<plane> fixed;              // where the shape was cut from its neighbours: never moved in
     std::vector<plane> tetrahedron;        // the coarsest fit's four planes
     std::vector<plane> planes;             // a box's, then in the order the greedy chose them
     std::size_t first_planes = 0;          // the box's (six, or more where it was open)
@@ -75,8 +76,11 @@ struct fit_ladder {
 // climbs several ladders and takes whichever serves best at its share of the tables.
 constexpr std::array<int, 4> ladder_starts{4, 5, 6, 7};
 
-// Chooses the planes, up to max_planes or until the hull itself is reached.
-fit_ladder make_ladder(const fit_target& target, std::size_t max_planes, int start_sides = 4);
+// Chooses the planes, up to max_planes or until the hull itself is reached. Fixed planes
+// bound every rung as they are: a piece cut from a part keeps its cut faces where its
+// neighbour meets it, however far the balancing offset moves the others.
+fit_ladder make_ladder(const fit_target& target, std::size_t max_planes, int start_sides = 4,
+                       const std::vector<fit_ladder::plane>& fixed = {});
 
 // The number of rungs: the tetrahedron, the box, then one more plane a rung.
 std::size_t rung_count(const fit_ladder& ladder);
@@ -87,6 +91,9 @@ const fitted_solid* rung(fit_ladder& ladder, std::size_t r);
 
 // Measures a solid against a target both ways, as fitted_solid's outside and beyond.
 void measure(const fit_target& target, fitted_solid& s);
+
+// The points' principal axes (of their scatter about their mean), unit and at right angles.
+std::array<vec3, 3> principal_axes(const std::vector<vec3>& points);
 
 // Whether the viewer draws this face as meant: flat and convex within the one tolerance,
 // and with a normal from its first three corners in the viewer's float arithmetic.

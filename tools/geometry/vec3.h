@@ -15,6 +15,7 @@ inline vec3 cross(const vec3& a, const vec3& b) {
     return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
 inline double length(const vec3& a) { return std::sqrt(dot(a, a)); }
+inline double squared_length(const vec3& a) { return dot(a, a); }
 
 // a scaled to unit length, or zero where it has none.
 inline vec3 unit(const vec3& a) {

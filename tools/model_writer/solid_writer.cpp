@@ -40,6 +40,7 @@ void write_object(std::FILE* out, const solid& s) {
             } else {
                 e = reverse->second;
                 edges[static_cast<std::size_t>(e)].face1 = static_cast<int>(f);
+                edge_from.erase(reverse);  // paired: a later shell may join the same corners by an edge of its own
             }
             loop_edges[f].push_back(e);
         }

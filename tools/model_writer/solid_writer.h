@@ -13,6 +13,8 @@ struct solid {
 };
 
 // Every directed corner pair of the loops must appear once, with its reverse in another
-// loop: a closed surface turned one way. One model object per solid, in order, each face
-// list in loop order. Coordinates are written so that they read back as the same floats.
+// loop: a closed surface turned one way. A solid may be several such surfaces (shells),
+// their loops one shell after another; shells may share corners, and each has edges of
+// its own. One model object per solid, in order, each face list in loop order.
+// Coordinates are written so that they read back as the same floats.
 void write_solids(std::FILE* out, const std::vector<solid>& solids);

@@ -118,7 +118,7 @@ bool read_sources(const std::vector<mesh_source>& sources, bool fit, std::vector
         std::vector<mesh_part> parts;
         std::string why;
         mesh_read result =
-            read_mesh_file(source.path, fit ? mesh_detail::hull_of_large_parts : mesh_detail::whole, parts, why);
+            read_mesh_file(source.path, fit ? mesh_detail::for_fitting : mesh_detail::whole, parts, why);
         if (result == mesh_read::cannot_open) {
             tool_failure("%s: cannot open: %s", source.path.c_str(), why.c_str());
             cannot_open = true;
@@ -168,8 +168,9 @@ bool read_sources(const std::vector<mesh_source>& sources, bool fit, std::vector
             int first = static_cast<int>(whole.corners.size());
             whole.corners.insert(whole.corners.end(), o.corners.begin(), o.corners.end());
             for (const auto& t : o.triangles) whole.triangles.push_back({t[0] + first, t[1] + first, t[2] + first});
-            whole.hull_only = whole.hull_only || o.hull_only;
+            whole.reduced = whole.reduced || o.reduced;
             whole.source_triangles += o.source_triangles;
+            end_group(whole);
         }
         objects.push_back(whole);
     }

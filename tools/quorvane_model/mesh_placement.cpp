@@ -37,7 +37,7 @@ std::string corner_text(std::size_t index, const std::array<float, 3>& c) {
 bool place_part(const mesh_part& part, const affine_map& map, const std::string& placement, sliver_rule slivers,
                 mesh_object& object, std::string& why) {
     std::size_t first = object.corners.size();
-    object.hull_only = object.hull_only || part.hull_only;
+    object.reduced = object.reduced || part.reduced;
     object.source_triangles += static_cast<double>(part.file_triangles);
     object.corners.reserve(first + part.corners.size());
     for (std::size_t k = 0; k < part.corners.size(); ++k) {
@@ -84,4 +84,9 @@ std::string slivers_text(std::size_t dropped, std::uint64_t of) {
     return std::to_string(dropped) + " of its " + std::to_string(of) + " triangle" + (of == 1 ? "" : "s") +
            (dropped == 1 ? " is a sliver" : " are slivers") +
            " whose corners fall on one point in 32-bit floats, and say nothing of its shape: left out";
+}
+
+void end_group(mesh_object& object) {
+    std::size_t last = object.group_ends.empty() ? 0 : object.group_ends.back();
+    if (object.triangles.size() > last) object.group_ends.push_back(object.triangles.size());
 }

@@ -24,10 +24,16 @@ struct mesh_object {
     std::string name;                           // how messages name it
     std::vector<vec3> corners;                  // model units; every coordinate exactly a float
     std::vector<std::array<int, 3>> triangles;  // into corners, counter-clockwise from outside if the file is
-    bool hull_only = false;                     // some corners are hull points only (no triangles for them)
+    bool reduced = false;                       // some part's surface was reduced for fitting: never exact
     double source_triangles = 0;                // triangles in the files it came from
+    // Where the object's natural parts end (a URDF link's shapes, a file's part), as
+    // triangle counts; empty for one part. The fit may keep them as pieces of their own.
+    std::vector<std::size_t> group_ends;
     std::size_t slivers = 0;                    // triangles left out: their corners fell on one point
 };
+
+// Closes the object's current group of triangles: the parts placed since the last are one.
+void end_group(mesh_object& object);
 
 // A triangle whose corners the file tells apart but 32-bit floats, once it is placed, do
 // not: an exact import keeps every triangle, so it refuses; a fit, which works from the

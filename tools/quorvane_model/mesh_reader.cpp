@@ -25,8 +25,8 @@
 #include <fstream>
 #include <utility>
 
-#include "geometry/hull_points.h"
 #include "mesh_header_check.h"
+#include "geometry/surface_reduction.h"
 
 namespace {
 
@@ -47,10 +47,6 @@ constexpr bool limit_address_space = true;
 
 // Records of the stream from child to parent.
 enum class record : std::uint8_t { part = 1, failure = 2, end = 3 };
-
-// A part with more triangles than this is far beyond what an exact import keeps, so for
-// fitting only the points of its hull come back.
-constexpr std::uint64_t hull_only_above = 20000;
 
 // The most nodes of a scene's tree the child walks: enough for any real file, and a
 // bound on what a damaged one can make it do.
@@ -111,10 +107,8 @@ std::array<float, 3> transformed(const matrix& m, const aiVector3D& v) {
     return p;
 }
 
-// One node's meshes as one part, or false if the node holds no triangles. A part of more
-// than keep_up_to triangles keeps only their count: only its corners will be wanted.
-bool part_of(const aiScene* scene, const aiNode* node, const matrix& transform, std::size_t keep_up_to,
-             mesh_part& part) {
+// One node's meshes as one part, or false if the node holds no triangles.
+bool part_of(const aiScene* scene, const aiNode* node, const matrix& transform, mesh_part& part) {
     part = mesh_part{};
     part.name = node->mName.C_Str();
     std::size_t corners = 0, faces = 0;
@@ -123,9 +117,8 @@ bool part_of(const aiScene* scene, const aiNode* node, const matrix& transform, 
             corners += scene->mMeshes[node->mMeshes[m]]->mNumVertices;
             faces += scene->mMeshes[node->mMeshes[m]]->mNumFaces;
         }
-    bool keep = faces <= keep_up_to;
     part.corners.reserve(corners);
-    if (keep) part.triangles.reserve(faces);
+    part.triangles.reserve(faces);
     for (unsigned m = 0; m < node->mNumMeshes; ++m) {
         unsigned index = node->mMeshes[m];
         if (index >= scene->mNumMeshes || scene->mMeshes[index] == nullptr) continue;
@@ -144,7 +137,7 @@ bool part_of(const aiScene* scene, const aiNode* node, const matrix& transform, 
             }
             if (!inside) continue;
             ++part.file_triangles;
-            if (keep) part.triangles.push_back(t);
+            part.triangles.push_back(t);
         }
     }
     return part.file_triangles > 0;
@@ -195,16 +188,17 @@ bool part_of(const aiScene* scene, const aiNode* node, const matrix& transform, 
         auto [node, parent] = pending.back();
         pending.pop_back();
         matrix transform = times(parent, to_matrix(node->mTransformation));
-        std::size_t keep_up_to = detail == mesh_detail::whole ? SIZE_MAX : hull_only_above;
-        if (part_of(scene, node, transform, keep_up_to, part)) {
-            if (detail == mesh_detail::hull_of_large_parts && part.file_triangles > hull_only_above) {
-                part.corners = hull_points(part.corners);
-                part.triangles.clear();
-                part.hull_only = true;
+        if (part_of(scene, node, transform, part)) {
+            if (detail == mesh_detail::for_fitting && part.triangles.size() > reduce_above) {
+                double cell = 0;
+                float_mesh reduced = reduce_surface({std::move(part.corners), std::move(part.triangles)}, reduced_triangles, cell);
+                part.corners = std::move(reduced.corners);
+                part.triangles = std::move(reduced.triangles);
+                part.reduced = true;
             }
             send_value(fd, record::part);
             send_text(fd, part.name);
-            send_value(fd, static_cast<std::uint8_t>(part.hull_only ? 1 : 0));
+            send_value(fd, static_cast<std::uint8_t>(part.reduced ? 1 : 0));
             send_value(fd, part.file_triangles);
             send_array(fd, part.corners);
             send_array(fd, part.triangles);
@@ -300,11 +294,11 @@ bool receive_text(child_stream& s, std::string& text) {
 }
 
 bool receive_part(child_stream& s, mesh_part& part) {
-    std::uint8_t hull_only = 0;
-    if (!receive_text(s, part.name) || !receive_value(s, hull_only) || !receive_value(s, part.file_triangles) ||
+    std::uint8_t reduced = 0;
+    if (!receive_text(s, part.name) || !receive_value(s, reduced) || !receive_value(s, part.file_triangles) ||
         !receive_array(s, part.corners) || !receive_array(s, part.triangles))
         return false;
-    part.hull_only = hull_only != 0;
+    part.reduced = reduced != 0;
     for (const auto& t : part.triangles)
         for (std::uint32_t i : t)
             if (i >= part.corners.size()) {

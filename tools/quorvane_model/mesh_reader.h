@@ -15,13 +15,13 @@ struct mesh_part {
     std::vector<std::array<float, 3>> corners;            // in the file's units, node transforms applied
     std::vector<std::array<std::uint32_t, 3>> triangles;  // into corners; every index checked
     std::uint64_t file_triangles = 0;  // triangles the file holds for this part
-    bool hull_only = false;            // corners are points of the part's convex hull only; no triangles
+    bool reduced = false;              // a very large part, its surface reduced for fitting (surface_reduction.h)
 };
 
-// How much of a large part comes back: all of it, or (for fitting, which needs only the
-// shape's convex hull) just the points of its hull when it has more triangles than an
-// exact import could ever keep.
-enum class mesh_detail { whole, hull_of_large_parts };
+// How much of a large part comes back: all of it, or (for fitting, which measures itself
+// against the part's surface but needs no more of it than its shape) a very large part's
+// surface reduced to some tens of thousands of triangles.
+enum class mesh_detail { whole, for_fitting };
 
 // The limits the reading process runs under.
 constexpr std::uint64_t mesh_reader_memory = std::uint64_t{1} << 30;  // bytes of address space

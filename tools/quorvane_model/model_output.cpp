@@ -10,9 +10,8 @@
 #include "arm_framing.h"
 #include "camera_framing.h"
 #include "diagnostics.h"
-#include "geometry/budget_share.h"
 #include "geometry/exact_solid.h"
-#include "geometry/solid_fit.h"
+#include "object_fits.h"
 #include "model/model_reader.h"
 #include "model/robot_store.h"
 #include "model_survey.h"
@@ -21,9 +20,6 @@
 #include "tool_common.h"
 
 namespace {
-
-// The most planes a fit's ladder climbs: past the faces the tables hold in all.
-constexpr std::size_t max_fit_planes = 60;
 
 std::string point_text(const vec3& p) {
     char text[96];
@@ -98,8 +94,6 @@ bool exact_fits(const std::vector<mesh_object>& meshes, const std::vector<exact_
     }
     return true;
 }
-
-double share_of(double distance, double diagonal) { return diagonal > 0 ? 100 * distance / diagonal : 0; }
 
 // A robot's placement is its joints': the warnings say what the user will see, and
 // suggest nothing.
@@ -198,7 +192,7 @@ bool verify(const std::string& path, bool fit) {
 }  // namespace
 
 bool make_solids(const std::vector<mesh_object>& meshes, bool fit, std::vector<solid>& solids,
-                 std::vector<std::string>& notes) {
+                 std::vector<fit_note>& notes) {
     if (meshes.size() > static_cast<std::size_t>(MAX_OBJECT)) {
         std::printf("error: the meshes hold %zu objects, %zu over the %d the viewer holds\n", meshes.size(),
                     meshes.size() - MAX_OBJECT, MAX_OBJECT);
@@ -208,90 +202,21 @@ bool make_solids(const std::vector<mesh_object>& meshes, bool fit, std::vector<s
     std::vector<exact_solid> exact(meshes.size());
     std::vector<bool> has_exact(meshes.size(), false);
     for (std::size_t i = 0; i < meshes.size(); ++i) {
-        has_exact[i] = !meshes[i].hull_only && exact_for(i, meshes[i], fit, exact[i]);
+        has_exact[i] = !meshes[i].reduced && exact_for(i, meshes[i], fit, exact[i]);
         all_made = all_made && has_exact[i];
     }
     solids.assign(meshes.size(), solid{});
-    notes.assign(meshes.size(), "");
+    notes.assign(meshes.size(), fit_note{});
     if (!fit) {
         if (!all_made || !exact_fits(meshes, exact)) return false;
         for (std::size_t i = 0; i < meshes.size(); ++i) {
             for (const vec3& c : exact[i].corners)
                 solids[i].corners.push_back({static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])});
             solids[i].loops = exact[i].loops;
-            notes[i] = "exact";
+            notes[i].summary = "exact";
         }
-    } else {
-        std::vector<std::vector<std::unique_ptr<fit_ladder>>> ladders(meshes.size());
-        std::vector<fitted_solid> exact_fitted(meshes.size());
-        std::vector<fit_choices> choices(meshes.size());
-        bool all_targets = true;
-        for (std::size_t i = 0; i < meshes.size(); ++i) {
-            fit_target target;
-            std::string why;
-            if (!make_fit_target(meshes[i].corners, target, why)) {
-                std::printf("object %zu (%s): error: it cannot be fitted: %s\n", i, meshes[i].name.c_str(), why.c_str());
-                all_targets = false;
-                continue;
-            }
-            for (int sides : ladder_starts) {
-                ladders[i].push_back(std::make_unique<fit_ladder>(make_ladder(target, max_fit_planes, sides)));
-                choices[i].ladders.push_back(ladders[i].back().get());
-            }
-            bool clean = has_exact[i];  // an exact shape is offered only if it draws as a fit would
-            for (std::size_t k = 0; clean && k < exact[i].loops.size(); ++k)
-                clean = drawn_as_meant(exact[i].corners, exact[i].loops[k]);
-            if (clean) {
-                fitted_solid& e = exact_fitted[i];
-                e.corners = exact[i].corners;
-                e.loops = exact[i].loops;
-                counts c = counts_of(e.corners, e.loops);
-                e.faces = c.faces;
-                e.edges = c.edges;
-                e.vertices = c.vertices;
-                e.exact = true;
-                e.diagonal = target.diagonal;
-                choices[i].exact = &e;
-            }
-        }
-        if (!all_targets) return false;
-        std::vector<const fitted_solid*> chosen;
-        std::string why;
-        if (!share_budget(choices, table_budget{MAX_FACE, MAX_EDGE, MAX_VERTEX}, chosen, why)) {
-            // An object none of whose fits floats can hold is the reason; else the tables.
-            bool named = false;
-            for (std::size_t i = 0; i < meshes.size(); ++i) {
-                bool none_built = true;
-                for (const auto& ladder : ladders[i]) none_built = none_built && ladder->rungs.empty();
-                if (ladders[i].front()->failed && none_built && !has_exact[i]) {
-                    std::printf("object %zu (%s): error: it cannot be fitted: %s\n", i, meshes[i].name.c_str(),
-                                ladders[i].front()->why.c_str());
-                    named = true;
-                }
-            }
-            if (!named) std::printf("error: the objects cannot share the tables: %s\n", why.c_str());
-            return false;
-        }
-        for (std::size_t i = 0; i < meshes.size(); ++i) {
-            const fitted_solid& s = *chosen[i];
-            for (const vec3& c : s.corners)
-                solids[i].corners.push_back({static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])});
-            solids[i].loops = s.loops;
-            const fit_target& target = ladders[i].front()->target;
-            double diag = target.diagonal;
-            char text[300];
-            if (s.exact)
-                std::snprintf(text, sizeof text, "exact");
-            else
-                std::snprintf(text, sizeof text,
-                              "fitted to %.0f triangles, error %.2f%% of its %.4g diagonal: the mesh pokes out of the "
-                              "solid by %.2f%%, the solid's corners stand off the mesh's hull by %.2f%%%s",
-                              meshes[i].source_triangles > 0 ? meshes[i].source_triangles
-                                                              : static_cast<double>(meshes[i].triangles.size()),
-                              100 * fit_error(s), diag, share_of(s.outside, diag), share_of(s.beyond, diag),
-                              target.thickened ? " (it was flat, and is given a thickness of 1% of its size)" : "");
-            notes[i] = text;
-        }
+    } else if (!fit_to_tables(meshes, exact, has_exact, solids, notes)) {
+        return false;
     }
 
     return true;
@@ -300,7 +225,7 @@ bool make_solids(const std::vector<mesh_object>& meshes, bool fit, std::vector<s
 int write_model_from(const std::vector<mesh_object>& meshes, bool fit, const std::string& out_path,
                      const framing_hint& hint) {
     std::vector<solid> solids;
-    std::vector<std::string> notes;
+    std::vector<fit_note> notes;
     if (!make_solids(meshes, fit, solids, notes)) return status_refused;
     output_file out;
     std::string why;
@@ -327,7 +252,9 @@ int write_model_from(const std::vector<mesh_object>& meshes, bool fit, const std
         total = {total.faces + c.faces, total.edges + c.edges, total.vertices + c.vertices};
         box3 b = box_of(corners);
         std::printf("object %zu (%s): %zu faces, %zu edges, %zu vertices, %s; box %s to %s\n", i, meshes[i].name.c_str(),
-                    c.faces, c.edges, c.vertices, notes[i].c_str(), point_text(b.low).c_str(), point_text(b.high).c_str());
+                    c.faces, c.edges, c.vertices, notes[i].summary.c_str(), point_text(b.low).c_str(), point_text(b.high).c_str());
+        if (!notes[i].against_hull.empty())
+            std::printf("object %zu (%s): %s\n", i, meshes[i].name.c_str(), notes[i].against_hull.c_str());
     }
     print_framing(solids, hint);
     if (!commit_output(out, why)) {

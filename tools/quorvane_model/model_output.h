@@ -19,10 +19,16 @@ struct framing_hint {
     bool robot = false;
 };
 
-// The solids for the objects, exactly or fitted, with a note for each ("exact", or the
-// fit's error). False, with every object's problem printed, if any is refused.
+// What the report says of an object beside its counts.
+struct fit_note {
+    std::string summary;       // "exact", or the fit's pieces and its error on the part's surface
+    std::string against_hull;  // a fit's distance from the part's convex hull, for a line of its own
+};
+
+// The solids for the objects, exactly or fitted, with a note for each. False, with every
+// object's problem printed, if any is refused.
 bool make_solids(const std::vector<mesh_object>& meshes, bool fit, std::vector<solid>& solids,
-                 std::vector<std::string>& notes);
+                 std::vector<fit_note>& notes);
 
 // Builds, writes and reports. Returns the exit status: 0 written; 1 refused (every
 // object's problem is printed first) or not written.

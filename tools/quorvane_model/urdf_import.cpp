@@ -89,6 +89,7 @@ public:
     explicit urdf_import(const urdf_options& options)
         : options_(options), files_(options.path, options.package_folders, options.named_packages) {}
     int run();
+    int place(std::vector<mesh_object>& objects);
 
 private:
     const std::vector<urdf_shape>& shapes_of(std::size_t link) const {
@@ -179,7 +180,7 @@ int urdf_import::place_shapes() {
             mesh_file& file = meshes_.at(s.file);
             std::string named = "mesh " + printable_line(s.file) + (file.path == s.file ? "" : " (" + printable_line(file.path) + ")");
             if (!file.read) {
-                switch (read_mesh_file(file.path, mesh_detail::hull_of_large_parts, file.parts, why)) {
+                switch (read_mesh_file(file.path, mesh_detail::for_fitting, file.parts, why)) {
                 case mesh_read::cannot_open: return refuse_link(l, "cannot open " + named + ": " + why);
                 case mesh_read::refused: return refuse_link(l, named + ": " + why);
                 case mesh_read::read: break;
@@ -199,6 +200,7 @@ int urdf_import::place_shapes() {
                 placed_.notes.push_back("note: link " + link_name(robot_, l) + ": " + named + ": " +
                                         slivers_text(object.slivers - slivers_before, triangles));
         }
+        end_group(object);
     }
     return status_ok;
 }
@@ -277,6 +279,15 @@ void urdf_import::report() const {
 }
 
 int urdf_import::run() {
+    std::vector<mesh_object> objects;
+    if (int status = place(objects); status != status_ok) return status;
+    report();
+    framing_hint hint;
+    hint.robot = true;
+    return write_model_from(objects, true, options_.out, hint);
+}
+
+int urdf_import::place(std::vector<mesh_object>& objects) {
     std::string why;
     switch (read_urdf(options_.path, robot_, why)) {
     case urdf_read::cannot_open:
@@ -296,12 +307,14 @@ int urdf_import::run() {
             return refuse("object " + std::to_string(k) + " (" + object_names[k] + ") would be empty: its links' only " +
                           shapes_word() + " shapes enclose no volume");
     for (std::size_t k = 0; k < 3; ++k) placed_.objects[k].name = object_names[k];
-    report();
-    framing_hint hint;
-    hint.robot = true;
-    return write_model_from(placed_.objects, true, options_.out, hint);
+    objects = placed_.objects;
+    return status_ok;
 }
 
 }  // namespace
 
 int import_urdf(const urdf_options& options) { return urdf_import(options).run(); }
+
+int place_urdf_robot(const urdf_options& options, std::vector<mesh_object>& objects) {
+    return urdf_import(options).place(objects);
+}

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "mesh_placement.h"
+
 struct urdf_options {
     std::string path;                          // the URDF
     std::vector<std::string> joint_names;      // --joints: none, or the base, joint 1 and joint 2
@@ -21,3 +23,9 @@ struct urdf_options {
 // Returns the exit status: 0 written; 1 refused, with one line saying why, or not written;
 // 2 the output is one of the meshes the robot names.
 int import_urdf(const urdf_options& options);
+
+// The robot's three objects as the import places them (base, link 1, link 2), each
+// link's shapes a group of its own, without fitting or writing anything: for measuring
+// a model against the robot's own surface. Returns the status the import would have
+// refused with (printing its one line), or 0.
+int place_urdf_robot(const urdf_options& options, std::vector<mesh_object>& objects);

@@ -1,0 +1,63 @@
+// Placing primitive shapes with the import's own primitive meshes and placement.
+#include "primitive_robots.h"
+
+#include <cmath>
+
+#include "primitive_shapes.h"
+
+namespace {
+
+// URDF's roll, pitch, yaw as a rotation: about x, then y, then z, all about fixed axes.
+affine_map turned(const vec3& rpy, const vec3& at) {
+    double cr = std::cos(rpy[0]), sr = std::sin(rpy[0]), cp = std::cos(rpy[1]), sp = std::sin(rpy[1]);
+    double cy = std::cos(rpy[2]), sy = std::sin(rpy[2]);
+    affine_map m;
+    m.linear = {cy * cp, cy * sp * sr - sy * cr, cy * sp * cr + sy * sr,
+                sy * cp, sy * sp * sr + cy * cr, sy * sp * cr - cy * sr,
+                -sp,     cp * sr,                cp * cr};
+    m.offset = at;
+    return m;
+}
+
+}  // namespace
+
+std::vector<mesh_object> objects_of(const std::vector<primitive_shape>& shapes) {
+    std::vector<mesh_object> objects(3);
+    const char* names[] = {"base", "link 1", "link 2"};
+    for (int k = 0; k < 3; ++k) objects[static_cast<std::size_t>(k)].name = names[k];
+    for (const primitive_shape& p : shapes) {
+        urdf_shape s;
+        s.shape = p.kind == 0 ? urdf_shape::kind::box : p.kind == 1 ? urdf_shape::kind::cylinder : urdf_shape::kind::sphere;
+        s.size = p.size;
+        s.radius = p.size[0];
+        s.length = p.size[1];
+        mesh_part part;
+        if (!primitive_part(s, part)) continue;
+        mesh_object& o = objects[static_cast<std::size_t>(p.object) % 3];
+        std::string why;
+        if (place_part(part, turned(p.rpy, p.at), "", sliver_rule::drop, o, why)) end_group(o);
+    }
+    return objects;
+}
+
+std::vector<primitive_shape> random_arm(std::mt19937& random) {
+    std::uniform_real_distribution<double> unit(0, 1);
+    auto between = [&](double low, double high) { return low + (high - low) * unit(random); };
+    std::vector<primitive_shape> shapes;
+    for (int object = 0; object < 3; ++object) {
+        int count = 1 + static_cast<int>(random() % 3);
+        for (int k = 0; k < count; ++k) {
+            primitive_shape p;
+            p.object = object;
+            p.kind = static_cast<int>(random() % 3);
+            p.size = {between(2, 20), between(2, 30), between(2, 20)};
+            if (object == 0)
+                p.at = {between(-10, 10), between(-10, 10), between(-40, -5)};
+            else
+                p.at = {between(0, 40) + 40 * (object - 1), between(-5, 5), between(-5, 5)};
+            p.rpy = {unit(random) < 0.5 ? 0 : between(-3, 3), unit(random) < 0.5 ? 0 : between(-3, 3), between(-3, 3)};
+            shapes.push_back(p);
+        }
+    }
+    return shapes;
+}

@@ -1,0 +1,27 @@
+// Robots of boxes, cylinders and spheres, as URDF describes them, placed straight into
+// the import's objects: random arms for the tests of the sharing of the tables, and arms
+// from bytes for the fit's fuzz target.
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "mesh_placement.h"
+
+struct primitive_shape {
+    int object;     // 0 base, 1 link 1, 2 link 2
+    int kind;       // 0 box, 1 cylinder, 2 sphere
+    vec3 size;      // box: its sizes; cylinder: radius, length; sphere: radius
+    vec3 at;        // its centre
+    vec3 rpy;       // its turn, roll pitch yaw in radians, as URDF's origin
+};
+
+// The objects (three, some maybe empty) with each shape a group of its own. Shapes that
+// enclose no volume are left out, as the URDF import leaves them.
+std::vector<mesh_object> objects_of(const std::vector<primitive_shape>& shapes);
+
+// An arm of one to three shapes an object, shaped and placed as a robot's base, upper arm
+// and forearm are: the base about the z axis below the origin, link 1 along x to 40,
+// link 2 along x from 40.
+std::vector<primitive_shape> random_arm(std::mt19937& random);

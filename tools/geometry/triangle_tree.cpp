@@ -1,0 +1,173 @@
+// The box tree: built once per part, queried by every measure of a model against it.
+#include "geometry/triangle_tree.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "geometry/convex_hull.h"
+
+namespace {
+
+// Triangles per leaf: few enough that a leaf is cheap to search, enough that the tree stays shallow.
+constexpr std::uint32_t leaf_size = 4;
+
+// The square of how far p lies outside the box; 0 inside.
+double squared_box_distance(const vec3& p, const vec3& low, const vec3& high) {
+    double sum = 0;
+    for (std::size_t a = 0; a < 3; ++a) {
+        double d = std::max({low[a] - p[a], 0.0, p[a] - high[a]});
+        sum += d * d;
+    }
+    return sum;
+}
+
+// Where the ray enters the box, if it meets it beyond skip (slabs); HUGE_VAL if not.
+double ray_enters_box(const vec3& origin, const vec3& inverse, double skip, const vec3& low, const vec3& high) {
+    double near = skip, far = HUGE_VAL;
+    for (std::size_t a = 0; a < 3; ++a) {
+        double t0 = (low[a] - origin[a]) * inverse[a], t1 = (high[a] - origin[a]) * inverse[a];
+        if (t0 > t1) std::swap(t0, t1);
+        near = std::max(near, t0);
+        far = std::min(far, t1);
+        if (!(near <= far)) return HUGE_VAL;  // also when a slab's bounds are NaN: the ray runs along its face
+    }
+    return near;
+}
+
+// Whether the ray meets the triangle beyond skip (Moller and Trumbore).
+bool ray_meets_triangle(const vec3& origin, const vec3& direction, double skip, const vec3& a, const vec3& b,
+                        const vec3& c) {
+    vec3 e1 = b - a, e2 = c - a, p = cross(direction, e2);
+    double det = dot(e1, p);
+    if (det == 0) return false;
+    double inverse = 1 / det;
+    vec3 t = origin - a;
+    double u = dot(t, p) * inverse;
+    if (u < 0 || u > 1) return false;
+    vec3 q = cross(t, e1);
+    double v = dot(direction, q) * inverse;
+    if (v < 0 || u + v > 1) return false;
+    return dot(e2, q) * inverse > skip;
+}
+
+}  // namespace
+
+triangle_tree::triangle_tree(const std::vector<vec3>& corners, const std::vector<std::array<int, 3>>& triangles) {
+    std::vector<vec3> centres;
+    for (const auto& t : triangles) {
+        triangle tri{{corners[static_cast<std::size_t>(t[0])], corners[static_cast<std::size_t>(t[1])],
+                      corners[static_cast<std::size_t>(t[2])]}};
+        triangles_.push_back(tri);
+        centres.push_back((1.0 / 3) * (tri.corners[0] + tri.corners[1] + tri.corners[2]));
+    }
+    if (triangles_.empty()) return;
+    nodes_.reserve(2 * triangles_.size() / leaf_size + 1);
+    build(0, static_cast<std::uint32_t>(triangles_.size()), centres);
+}
+
+std::uint32_t triangle_tree::build(std::uint32_t first, std::uint32_t count, std::vector<vec3>& centres) {
+    auto index = static_cast<std::uint32_t>(nodes_.size());
+    nodes_.push_back({{HUGE_VAL, HUGE_VAL, HUGE_VAL}, {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL}, first, count});
+    vec3 low = nodes_[index].low, high = nodes_[index].high, centre_low = low, centre_high = high;
+    for (std::uint32_t k = first; k < first + count; ++k) {
+        for (const vec3& c : triangles_[k].corners)
+            for (std::size_t a = 0; a < 3; ++a) {
+                low[a] = std::min(low[a], c[a]);
+                high[a] = std::max(high[a], c[a]);
+            }
+        for (std::size_t a = 0; a < 3; ++a) {
+            centre_low[a] = std::min(centre_low[a], centres[k][a]);
+            centre_high[a] = std::max(centre_high[a], centres[k][a]);
+        }
+    }
+    nodes_[index].low = low;
+    nodes_[index].high = high;
+    if (count <= leaf_size) return index;
+
+    std::size_t axis = 0;
+    for (std::size_t a = 1; a < 3; ++a)
+        if (centre_high[a] - centre_low[a] > centre_high[axis] - centre_low[axis]) axis = a;
+    // Triangles and their centres are sorted together, by the centre along the axis.
+    std::vector<std::uint32_t> order(count);
+    std::iota(order.begin(), order.end(), first);
+    std::uint32_t half = count / 2;
+    std::nth_element(order.begin(), order.begin() + half, order.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return centres[a][axis] < centres[b][axis]; });
+    std::vector<triangle> t(count);
+    std::vector<vec3> c(count);
+    for (std::uint32_t k = 0; k < count; ++k) {
+        t[k] = triangles_[order[k]];
+        c[k] = centres[order[k]];
+    }
+    std::copy(t.begin(), t.end(), triangles_.begin() + first);
+    std::copy(c.begin(), c.end(), centres.begin() + first);
+
+    nodes_[index].count = 0;
+    build(first, half, centres);  // the first child sits right after this node
+    std::uint32_t second = build(first + half, count - half, centres);
+    nodes_[index].first = second;
+    return index;
+}
+
+double triangle_tree::distance(const vec3& p, double give_up) const {
+    if (nodes_.empty()) return HUGE_VAL;
+    double best = give_up < HUGE_VAL ? give_up * give_up : HUGE_VAL;  // squared, as everything below
+    // Depth first, the nearer child first; a node no nearer than the best so far is skipped.
+    std::array<std::pair<std::uint32_t, double>, 128> stack{};
+    std::size_t size = 0;
+    stack[size++] = {0, squared_box_distance(p, nodes_[0].low, nodes_[0].high)};
+    while (size > 0) {
+        auto [at, near] = stack[--size];
+        if (near >= best) continue;
+        const node& n = nodes_[at];
+        if (n.count > 0) {
+            for (std::uint32_t k = n.first; k < n.first + n.count; ++k) {
+                const auto& c = triangles_[k].corners;
+                best = std::min(best, squared_distance_to_triangle(p, c[0], c[1], c[2]));
+            }
+            continue;
+        }
+        std::uint32_t a = at + 1, b = n.first;
+        double da = squared_box_distance(p, nodes_[a].low, nodes_[a].high);
+        double db = squared_box_distance(p, nodes_[b].low, nodes_[b].high);
+        if (da > db) {
+            std::swap(a, b);
+            std::swap(da, db);
+        }
+        if (size + 2 > stack.size()) continue;  // deeper than any median-split tree of 2^64 triangles: cannot happen
+        if (db < best) stack[size++] = {b, db};
+        if (da < best) stack[size++] = {a, da};
+    }
+    return std::sqrt(best);
+}
+
+bool triangle_tree::blocked(const vec3& origin, const vec3& direction, double skip) const {
+    if (nodes_.empty()) return false;
+    vec3 inverse{1 / direction[0], 1 / direction[1], 1 / direction[2]};
+    // The nearer child first: what blocks a ray from a closed-in point is mostly near it.
+    std::array<std::uint32_t, 128> stack{};
+    std::size_t size = 0;
+    if (ray_enters_box(origin, inverse, skip, nodes_[0].low, nodes_[0].high) < HUGE_VAL) stack[size++] = 0;
+    while (size > 0) {
+        const node& n = nodes_[stack[--size]];
+        if (n.count > 0) {
+            for (std::uint32_t k = n.first; k < n.first + n.count; ++k) {
+                const auto& c = triangles_[k].corners;
+                if (ray_meets_triangle(origin, direction, skip, c[0], c[1], c[2])) return true;
+            }
+            continue;
+        }
+        std::uint32_t a = static_cast<std::uint32_t>(&n - nodes_.data()) + 1, b = n.first;
+        double ta = ray_enters_box(origin, inverse, skip, nodes_[a].low, nodes_[a].high);
+        double tb = ray_enters_box(origin, inverse, skip, nodes_[b].low, nodes_[b].high);
+        if (ta > tb) {
+            std::swap(a, b);
+            std::swap(ta, tb);
+        }
+        if (size + 2 > stack.size()) continue;
+        if (tb < HUGE_VAL) stack[size++] = b;
+        if (ta < HUGE_VAL) stack[size++] = a;
+    }
+    return false;
+}

@@ -1,0 +1,41 @@
+// How far a point lies from a surface of triangles, fast: a tree of boxes over the
+// triangles (split at the median of the longest side), searched nearest box first. The
+// fit asks it how far a model's surface stands off the part's own surface, thousands of
+// times per model.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "geometry/vec3.h"
+
+class triangle_tree {
+public:
+    triangle_tree() = default;
+    triangle_tree(const std::vector<vec3>& corners, const std::vector<std::array<int, 3>>& triangles);
+
+    // The distance from p to the nearest triangle; HUGE_VAL with no triangles. Triangles
+    // farther than give_up are not looked at: a result at or above it means "no nearer".
+    double distance(const vec3& p, double give_up = HUGE_VAL) const;
+
+    // Whether the ray from origin along the unit direction meets a triangle farther than
+    // skip from the origin (the origin may lie on a triangle of the surface itself).
+    bool blocked(const vec3& origin, const vec3& direction, double skip) const;
+
+    bool empty() const { return triangles_.empty(); }
+
+private:
+    struct node {
+        vec3 low, high;       // box of the triangles below
+        std::uint32_t first;  // leaf: first triangle; inner: the second child (the first follows at +1)
+        std::uint32_t count;  // triangles of a leaf; 0 for an inner node
+    };
+    struct triangle {
+        std::array<vec3, 3> corners;
+    };
+    std::uint32_t build(std::uint32_t first, std::uint32_t count, std::vector<vec3>& centres);
+
+    std::vector<triangle> triangles_;
+    std::vector<node> nodes_;
+};
