@@ -8,9 +8,12 @@
 // 2 a wrong command line.
 #include <array>
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <string>
 
 #include "command.h"
+#include "mesh_reader.h"
 #include "tool_common.h"
 
 namespace {
@@ -55,7 +58,16 @@ int main(int argc, char** argv) {
                 std::fputs(c->help, stdout);
                 return status_ok;
             }
-        return c->run(argc - 1, argv + 1);
+        // What escapes a command (memory that runs out, a library's exception) still ends
+        // in one line and a refusal, never in an abort.
+        try {
+            return c->run(argc - 1, argv + 1);
+        } catch (const std::bad_alloc&) {
+            tool_failure("%s: out of memory", c->name);
+        } catch (const std::exception& e) {
+            tool_failure("%s: %s", c->name, printable_line(e.what()).c_str());
+        }
+        return status_refused;
     }
     std::fprintf(stderr, "quorvane-model: unknown command '%s': the commands are %s\n", name.c_str(),
                  command_names().c_str());

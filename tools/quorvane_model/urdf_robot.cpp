@@ -9,10 +9,15 @@
 #include <tinyxml2.h>
 #include <urdf_parser/urdf_parser.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "mesh_reader.h"
 #include "xacro_use.h"
@@ -22,6 +27,9 @@ namespace {
 
 // Far more than any robot description needs; a bound on what a wrong file can cost.
 constexpr std::streamsize max_urdf_bytes = std::streamsize{64} << 20;
+
+// How far from its parent link a joint may lie, in the URDF's units: a kilometre in metres.
+constexpr double max_joint_offset = 1e6;
 
 bool finite(const urdf::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 vec3 to_vec3(const urdf::Vector3& v) { return {v.x, v.y, v.z}; }
@@ -126,12 +134,68 @@ bool to_joint(const urdf::Joint& j, urdf_joint& joint, std::string& why) {
         why = "joint " + printable_line(j.name, 80) + ": its origin or axis holds a number that is not finite";
         return false;
     }
+    // An origin past any robot's reach makes the arm's geometry meaningless long before
+    // it overflows: it would be taken for a joint on another's axis, or at no distance.
+    const urdf::Vector3& at = j.parent_to_joint_origin_transform.position;
+    if (std::max({std::abs(at.x), std::abs(at.y), std::abs(at.z)}) > max_joint_offset) {
+        char text[160];
+        std::snprintf(text, sizeof text, "its origin (%g %g %g) lies over %g of the URDF's units from its parent link",
+                      at.x, at.y, at.z, max_joint_offset);
+        why = "joint " + printable_line(j.name, 80) + ": " + text + ", past any robot";
+        return false;
+    }
+    // The axis keeps its direction, measured in its largest component, so that one written
+    // very long or very short neither overflows nor vanishes when it is made unit.
     joint.axis = to_vec3(j.axis);
+    double largest = std::max({std::abs(joint.axis[0]), std::abs(joint.axis[1]), std::abs(joint.axis[2])});
+    if (largest > 0)
+        for (double& x : joint.axis) x /= largest;
     if (j.limits && (joint.type == urdf_joint::kind::revolute || joint.type == urdf_joint::kind::prismatic)) {
         joint.limited = std::isfinite(j.limits->lower) && std::isfinite(j.limits->upper);
         joint.lower = j.limits->lower;
         joint.upper = j.limits->upper;
     }
+    return true;
+}
+
+// urdfdom takes a link with two parents, a joint whose child is its own parent, or a loop
+// of joints, and builds a graph that is no tree: a walk down it would copy links for ever.
+// Each is refused here, naming a link, before anything is copied. With one parent a link
+// at most, a link that the root does not reach lies on a loop.
+bool is_tree(const urdf::ModelInterface& model, std::string& why) {
+    std::unordered_map<std::string, const urdf::Joint*> parent_of;  // a link's joint from its parent
+    for (const auto& named : model.joints_) {
+        const urdf::Joint& j = *named.second;
+        if (j.child_link_name == j.parent_link_name) {
+            why = "joint " + printable_line(j.name, 80) + ": its child link " + printable_line(j.child_link_name, 80) +
+                  " is its own parent";
+            return false;
+        }
+        auto [at, first] = parent_of.emplace(j.child_link_name, &j);
+        if (!first) {
+            why = "link " + printable_line(j.child_link_name, 80) + " has two parents, through the joints " +
+                  printable_line(at->second->name, 80) + " and " + printable_line(j.name, 80) +
+                  ": a robot's links must form a tree";
+            return false;
+        }
+    }
+    std::unordered_set<const urdf::Link*> reached{model.getRoot().get()};
+    std::vector<const urdf::Link*> pending{model.getRoot().get()};
+    while (!pending.empty()) {
+        const urdf::Link* link = pending.back();
+        pending.pop_back();
+        for (const auto& j : link->child_joints) {
+            urdf::LinkConstSharedPtr child = model.getLink(j->child_link_name);
+            if (child && reached.insert(child.get()).second) pending.push_back(child.get());
+        }
+    }
+    for (const auto& named : model.links_)
+        if (reached.count(named.second.get()) == 0 && parent_of.count(named.first) > 0) {
+            why = "link " + printable_line(named.first, 80) +
+                  " lies on a loop of joints, out of reach of the root link " +
+                  printable_line(model.getRoot()->name, 80) + ": a robot's links must form a tree";
+            return false;
+        }
     return true;
 }
 
@@ -183,19 +247,34 @@ urdf_read read_urdf(const std::string& path, urdf_robot& robot, std::string& why
         why = std::strerror(errno);
         return urdf_read::cannot_open;
     }
+    // In pieces, so that a small file costs only its size, up to one byte past the limit.
     std::string text;
-    text.resize(static_cast<std::size_t>(max_urdf_bytes) + 1);
-    in.read(text.data(), max_urdf_bytes + 1);
+    std::array<char, 65536> piece{};
+    while (in && text.size() <= static_cast<std::size_t>(max_urdf_bytes)) {
+        in.read(piece.data(), piece.size());
+        text.append(piece.data(), static_cast<std::size_t>(in.gcount()));
+    }
     if (in.bad()) {
         why = std::string("cannot read the file: ") + std::strerror(errno);
         return urdf_read::refused;
     }
-    text.resize(static_cast<std::size_t>(in.gcount()));
     if (text.size() > static_cast<std::size_t>(max_urdf_bytes)) {
         why = "the file is over 64 MiB, too large for a robot description";
         return urdf_read::refused;
     }
 
+    if (utf16(text)) {
+        why = "it is written in UTF-16, and robot descriptions are read as UTF-8: convert it first "
+              "(iconv -f UTF-16 -t UTF-8 FILE > robot.urdf)";
+        return urdf_read::refused;
+    }
+    if (declares_internal_subset(text)) {
+        why = "its DOCTYPE declares entities or elements of its own, which no robot description needs and this "
+              "import does not expand";
+        if (text.find("xmlns:xacro") != std::string::npos)
+            why += "; it declares xacro too: if it is a xacro file, run xacro first (xacro FILE > robot.urdf)";
+        return urdf_read::refused;
+    }
     if (xml_element_depth(text) > max_xml_depth) {
         why = "its elements nest more than " + std::to_string(max_xml_depth) +
               " deep, far past any robot description";
@@ -226,7 +305,7 @@ urdf_read read_urdf(const std::string& path, urdf_robot& robot, std::string& why
 
     robot = urdf_robot{};
     robot.name = model->getName();
-    bool copied = copy_tree(*model, robot, why);
+    bool copied = is_tree(*model, why) && copy_tree(*model, robot, why);
     // urdfdom's links own their children: dropping a long chain whole would recurse link
     // by link, so the links are let go of one at a time.
     for (auto& named : model->links_) {

@@ -35,7 +35,7 @@ struct urdf_joint {
     int parent_link = -1;  // indices into the robot's links
     int child_link = -1;
     affine_map origin;     // the joint's frame in its parent link's frame (rigid)
-    vec3 axis{1, 0, 0};    // in the joint's frame, as written (not made unit)
+    vec3 axis{1, 0, 0};    // in the joint's frame, its largest component made 1 (or 0 0 0 as written)
     bool limited = false;  // revolute and prismatic joints: lower and upper apply
     double lower = 0, upper = 0;
 };

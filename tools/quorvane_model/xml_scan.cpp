@@ -12,8 +12,8 @@
 
 namespace {
 
-// How far into a file its first element is looked for.
-constexpr std::size_t max_prolog_bytes = std::size_t{1} << 20;
+// How far into a file its first element is looked for: as far as a URDF may run.
+constexpr std::size_t max_prolog_bytes = std::size_t{64} << 20;
 
 // Skips the XML declaration, processing instructions, comments, a DOCTYPE and white
 // space from at; false if text ends first.
@@ -42,6 +42,38 @@ bool skip_prolog(const std::string& text, std::size_t& at) {
 }
 
 }  // namespace
+
+bool utf16(const std::string& text) {
+    return text.compare(0, 2, "\xFF\xFE") == 0 || text.compare(0, 2, "\xFE\xFF") == 0 ||
+           (text.size() >= 2 && ((text[0] == '<' && text[1] == '\0') || (text[0] == '\0' && text[1] == '<')));
+}
+
+std::string ascii_of_utf16(const std::string& text) {
+    std::size_t start = text.compare(0, 2, "\xFF\xFE") == 0 || text.compare(0, 2, "\xFE\xFF") == 0 ? 2 : 0;
+    bool big_endian = text.compare(0, 2, "\xFE\xFF") == 0 || (text.size() >= 2 && text[0] == '\0');
+    std::string ascii;
+    for (std::size_t k = start; k + 1 < text.size(); k += 2) {
+        char low = big_endian ? text[k + 1] : text[k], high = big_endian ? text[k] : text[k + 1];
+        ascii += high == '\0' ? low : '?';
+    }
+    return ascii;
+}
+
+bool declares_internal_subset(const std::string& text) {
+    std::size_t at = 0;
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) at = 3;
+    for (;;) {  // the prolog, up to the DOCTYPE or the root element
+        while (at < text.size() && std::strchr(" \t\r\n", text[at]) != nullptr) ++at;
+        const char* end = text.compare(at, 2, "<?") == 0 ? "?>" : text.compare(at, 4, "<!--") == 0 ? "-->" : nullptr;
+        if (end == nullptr) break;
+        at = text.find(end, at);
+        if (at == std::string::npos) return false;
+        at += std::strlen(end);
+    }
+    if (text.compare(at, 9, "<!DOCTYPE") != 0) return false;
+    std::size_t subset = text.find_first_of("[>", at);
+    return subset != std::string::npos && text[subset] == '[';
+}
 
 int xml_element_depth(const std::string& text) {
     int depth = 0, deepest = 0;
@@ -84,13 +116,19 @@ bool root_element_is(const std::string& path, const std::string& name) {
     if (::stat(path.c_str(), &s) != 0 || !S_ISREG(s.st_mode)) return false;  // a pipe is never waited on here
     std::ifstream in(path, std::ios::binary);
     std::string text;
-    char buffer[4096];
     std::size_t at = 0;
-    while (in && text.size() < max_prolog_bytes) {
-        in.read(buffer, sizeof buffer);
-        text.append(buffer, static_cast<std::size_t>(in.gcount()));
+    // Read in doubling pieces, so that a long comment before the root costs no more than
+    // reading it twice; decide once the first element's name is complete, or the text ends.
+    for (std::size_t piece = 4096; in && text.size() < max_prolog_bytes; piece *= 2) {
+        std::size_t had = text.size();
+        text.resize(had + piece);
+        in.read(text.data() + had, static_cast<std::streamsize>(piece));
+        text.resize(had + static_cast<std::size_t>(in.gcount()));
+        if (had == 0 && utf16(text)) {  // its start is enough to tell the root element by
+            text = ascii_of_utf16(text);
+            break;
+        }
         at = 0;
-        // Decide once the first element's name is complete, or the text has ended.
         if (skip_prolog(text, at) && (text.size() - at > name.size() + 1 || !in)) break;
     }
     at = 0;

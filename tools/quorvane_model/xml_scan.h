@@ -14,6 +14,15 @@
 // first element.
 bool root_element_is(const std::string& path, const std::string& name);
 
+// True if text is UTF-16 (a byte order mark, or "<" as two bytes), which robot
+// descriptions never are; and its ASCII characters, every other one as '?'.
+bool utf16(const std::string& text);
+std::string ascii_of_utf16(const std::string& text);
+
+// True if text's DOCTYPE has an internal subset ("<!DOCTYPE robot [ ... ]>"): entity and
+// element declarations, which no robot description needs.
+bool declares_internal_subset(const std::string& text);
+
 // How deep the elements nest, counted from the tags alone (comments, CDATA, declarations
 // and quoted attribute values skipped).
 int xml_element_depth(const std::string& text);
