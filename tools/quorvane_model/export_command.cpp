@@ -35,7 +35,8 @@ int run(int argc, char** argv) {
     }
     if (file == nullptr) file = "robot.dat";
     if (out == nullptr) return usage_error(export_command, "-o OUT.obj is required");
-    if (same_file(file, out)) return usage_error(export_command, std::string("-o ") + out + " is the model itself");
+    if (std::string why = output_refusal(out, {{file, "the model"}}); !why.empty())
+        return usage_error(export_command, std::string("-o ") + out + " " + why);
 
     diagnostics d{file, {}};
     if (!load_for_tool(file, d, true)) return status_refused;

@@ -12,6 +12,7 @@
 #include "mesh_reader.h"
 #include "model/robot_store.h"
 #include "model_output.h"
+#include "output_file.h"
 #include "tool_common.h"
 #include "urdf_import.h"
 #include "xml_scan.h"
@@ -114,6 +115,7 @@ bool read_sources(const std::vector<mesh_source>& sources, bool fit, std::vector
                   bool& cannot_open) {
     bool all = true;
     std::vector<std::vector<mesh_object>> per_file;
+    std::uint64_t placed_corners = 0;
     for (const mesh_source& source : sources) {
         std::vector<mesh_part> parts;
         std::string why;
@@ -140,6 +142,10 @@ bool read_sources(const std::vector<mesh_source>& sources, bool fit, std::vector
             object.name = file_name_of(source.path);
             // Parts are named within their file only where the file holds several.
             if (parts.size() > 1) object.name += ", part " + (part.name.empty() ? "(unnamed)" : printable_line(part.name, 60));
+            if (!count_corners(placed_corners, part.corners.size(), why)) {
+                std::printf("%s: error: %s\n", source.path.c_str(), why.c_str());
+                return false;
+            }
             if (!place_part(part, map, placement_text(source), fit ? sliver_rule::drop : sliver_rule::refuse, object,
                             why)) {
                 std::printf("%s: error: %s\n", object.name.c_str(), why.c_str());
@@ -253,17 +259,21 @@ int run(int argc, char** argv) {
     if (placed) return usage_error(import_command, "--scale and --translate must come before the mesh they place");
     if (sources.empty()) return usage_error(import_command, "at least one mesh file is needed");
     if (out == nullptr) return usage_error(import_command, "-o robot.dat is required");
-    for (const mesh_source& s : sources)
-        if (same_file(s.path, out)) return usage_error(import_command, std::string("-o ") + out + " is one of the meshes");
     bool is_robot = false;
-    for (const mesh_source& s : sources)
-        if (root_element_is(s.path, "robot")) {
+    std::vector<input_file> inputs;
+    for (const mesh_source& s : sources) {
+        bool robot_file = root_element_is(s.path, "robot");
+        inputs.push_back({s.path, robot_file ? "the robot description" : "the mesh " + s.path});
+        if (robot_file) {
             if (sources.size() > 1) return usage_error(import_command, s.path + " is a URDF robot: import it on its own");
             if (s.scale != 1 || s.translate != std::array<double, 3>{} || turned)
                 return usage_error(import_command,
                                    "--scale, --translate and --up do not apply to a URDF: its joints place it");
             is_robot = true;
         }
+    }
+    if (std::string why = output_refusal(out, inputs); !why.empty())
+        return usage_error(import_command, std::string("-o ") + out + " " + why);
     if (is_robot) {
         robot.path = sources.front().path;
         robot.out = out;
@@ -278,7 +288,7 @@ int run(int argc, char** argv) {
     if (!read_sources(sources, fit, objects, cannot_open)) return status_refused;
     framing_hint hint{sources.size() == 1, sources.front().scale, {sources.front().translate[0],
                       sources.front().translate[1], sources.front().translate[2]}};
-    return write_model_from(objects, fit, out, hint);
+    return write_model_from(std::move(objects), fit, out, hint);
 }
 
 }  // namespace

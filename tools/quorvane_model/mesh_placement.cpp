@@ -4,6 +4,10 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
+#include <cstdint>
+
+#include "geometry/surface_reduction.h"
 
 vec3 map_point(const affine_map& map, const vec3& p) {
     const std::array<double, 9>& m = map.linear;
@@ -39,7 +43,6 @@ bool place_part(const mesh_part& part, const affine_map& map, const std::string&
     std::size_t first = object.corners.size();
     object.reduced = object.reduced || part.reduced;
     object.source_triangles += static_cast<double>(part.file_triangles);
-    object.corners.reserve(first + part.corners.size());
     for (std::size_t k = 0; k < part.corners.size(); ++k) {
         const std::array<float, 3>& c = part.corners[k];
         if (!std::isfinite(c[0]) || !std::isfinite(c[1]) || !std::isfinite(c[2])) {
@@ -78,6 +81,57 @@ bool place_part(const mesh_part& part, const affine_map& map, const std::string&
                                     static_cast<int>(first + tri[2])});
     }
     return true;
+}
+
+bool count_corners(std::uint64_t& placed, std::size_t more, std::string& why) {
+    placed += more;
+    if (placed <= max_import_corners) return true;
+    why = too_many_corners_text();
+    return false;
+}
+
+void reduce_for_fitting(mesh_object& object) {
+    std::size_t total = object.triangles.size();
+    if (total <= reduce_above) return;
+    std::vector<std::size_t> ends = object.group_ends;
+    if (ends.empty() || ends.back() < total) ends.push_back(total);
+    std::vector<vec3> corners;
+    std::vector<std::array<int, 3>> triangles;
+    std::vector<std::size_t> group_ends;
+    std::vector<std::int64_t> new_index(object.corners.size(), -1);
+    std::size_t begin = 0;
+    for (std::size_t end : ends) {
+        float_mesh group;
+        std::vector<std::size_t> used;  // corners taken into this group, to reset after
+        for (std::size_t t = begin; t < end; ++t) {
+            std::array<std::uint32_t, 3> tri{};
+            for (std::size_t k = 0; k < 3; ++k) {
+                auto c = static_cast<std::size_t>(object.triangles[t][k]);
+                if (new_index[c] < 0) {
+                    new_index[c] = static_cast<std::int64_t>(group.corners.size());
+                    used.push_back(c);
+                    const vec3& p = object.corners[c];
+                    group.corners.push_back({static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])});
+                }
+                tri[k] = static_cast<std::uint32_t>(new_index[c]);
+            }
+            group.triangles.push_back(tri);
+        }
+        for (std::size_t c : used) new_index[c] = -1;
+        double cell = 0;
+        std::size_t share = std::max<std::size_t>(1000, reduced_triangles * (end - begin) / total);
+        float_mesh reduced = reduce_surface(group, share, cell);
+        auto first = static_cast<int>(corners.size());
+        for (const auto& c : reduced.corners) corners.push_back(to_vec3(c));
+        for (const auto& t : reduced.triangles)
+            triangles.push_back({first + static_cast<int>(t[0]), first + static_cast<int>(t[1]), first + static_cast<int>(t[2])});
+        if (group_ends.empty() ? !triangles.empty() : triangles.size() > group_ends.back()) group_ends.push_back(triangles.size());
+        begin = end;
+    }
+    object.corners = std::move(corners);
+    object.triangles = std::move(triangles);
+    object.group_ends = ends.size() > 1 ? std::move(group_ends) : std::vector<std::size_t>{};
+    object.reduced = true;
 }
 
 std::string slivers_text(std::size_t dropped, std::uint64_t of) {

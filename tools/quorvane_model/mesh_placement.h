@@ -49,5 +49,15 @@ enum class sliver_rule { refuse, drop };
 bool place_part(const mesh_part& part, const affine_map& map, const std::string& placement, sliver_rule slivers,
                 mesh_object& object, std::string& why);
 
+// A fit needs no more of a very large object's surface than its shape. An object of over
+// reduce_above triangles, made of many shapes none of which was large enough for the
+// reader to reduce, is reduced as the reader reduces a large part: group by group, each
+// to its share of reduced_triangles. It is marked reduced, so that it is never exact.
+void reduce_for_fitting(mesh_object& object);
+
+// Adds more to the corners an import has placed so far (placed, from every file and shape);
+// false, with why, once they pass max_import_corners.
+bool count_corners(std::uint64_t& placed, std::size_t more, std::string& why);
+
 // "12 of its 3000 triangles collapse to slivers in 32-bit floats ...", for a note.
 std::string slivers_text(std::size_t dropped, std::uint64_t of);

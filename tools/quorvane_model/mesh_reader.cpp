@@ -7,22 +7,28 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <assimp/BaseImporter.h>
 #include <assimp/Importer.hpp>
 #include <assimp/config.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <string_view>
 #include <utility>
 
 #include "mesh_header_check.h"
@@ -52,7 +58,44 @@ enum class record : std::uint8_t { part = 1, failure = 2, end = 3 };
 // bound on what a damaged one can make it do.
 constexpr std::size_t max_nodes = 1000000;
 
+// The formats robot parts and modelling tools' exports come in, by their extensions.
+// Assimp knows some forty more, mostly of old games, whose readers are less tried and
+// some of whose messages quote the bytes of a file that is not theirs; a URDF can name
+// any file, so every other format is refused by name, and its readers are taken out of
+// the child's importer so that no file can reach them by its content either.
+constexpr std::array<std::string_view, 10> mesh_extensions{"stl", "obj", "ply",  "off", "dae",
+                                                           "zae", "gltf", "glb", "3ds", "fbx"};
+constexpr const char* mesh_formats = "STL, OBJ, PLY, OFF, COLLADA (.dae, .zae), glTF (.gltf, .glb), 3DS or FBX";
+
+std::string extension_of(const std::string& path) {
+    std::size_t slash = path.rfind('/'), dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+    std::string extension = path.substr(dot + 1);
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension;
+}
+
+bool one_of_the_formats(const std::string& extension) {
+    return std::find(mesh_extensions.begin(), mesh_extensions.end(), extension) != mesh_extensions.end();
+}
+
 // ---- the child ----------------------------------------------------------------------
+
+// Takes every reader out of the importer that claims none of the formats above.
+void keep_only_mesh_formats(Assimp::Importer& importer) {
+    for (std::size_t k = importer.GetImporterCount(); k-- > 0;) {
+        const aiImporterDesc* desc = importer.GetImporterInfo(k);
+        std::string claimed = desc != nullptr && desc->mFileExtensions != nullptr ? desc->mFileExtensions : "";
+        bool wanted = false;
+        for (std::size_t at = 0; at < claimed.size() && !wanted;) {
+            std::size_t end = std::min(claimed.find(' ', at), claimed.size());
+            wanted = one_of_the_formats(claimed.substr(at, end - at));
+            at = end + 1;
+        }
+        Assimp::BaseImporter* reader = importer.GetImporter(k);
+        if (!wanted && reader != nullptr && importer.UnregisterLoader(reader) == aiReturn_SUCCESS) delete reader;
+    }
+}
 
 void write_all(int fd, const void* data, std::size_t size) {
     const char* at = static_cast<const char*>(data);
@@ -166,6 +209,7 @@ bool part_of(const aiScene* scene, const aiNode* node, const matrix& transform, 
     // materials and the rest are removed first, so that a duplicate camera name, say, does
     // not refuse a readable mesh.
     Assimp::Importer importer;
+    keep_only_mesh_formats(importer);
     importer.SetPropertyBool(AI_CONFIG_IMPORT_COLLADA_IGNORE_UP_DIRECTION, true);
     importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, aiComponent_CAMERAS | aiComponent_LIGHTS | aiComponent_ANIMATIONS |
                                                             aiComponent_TEXTURES | aiComponent_MATERIALS |
@@ -269,13 +313,13 @@ bool receive_value(child_stream& s, T& value) {
     return read_exact(s, &value, sizeof value);
 }
 
-// A count of items of size bytes each, no more than the child's memory could have held.
+// A count of items, at most most, then the items.
 template <typename T>
-bool receive_array(child_stream& s, std::vector<T>& items) {
+bool receive_array(child_stream& s, std::vector<T>& items, std::uint64_t most) {
     std::uint64_t count = 0;
     if (!receive_value(s, count)) return false;
-    if (count > mesh_reader_memory / sizeof(T)) {
-        s.failure = "the mesh reader sent a count it cannot hold";
+    if (count > most) {
+        s.failure = too_many_corners_text();
         return false;
     }
     items.resize(static_cast<std::size_t>(count));
@@ -293,12 +337,17 @@ bool receive_text(child_stream& s, std::string& text) {
     return read_exact(s, text.data(), size);
 }
 
-bool receive_part(child_stream& s, mesh_part& part) {
+// One part, its corners counted against what the file may still bring: corners is the
+// count so far, and grows. A part may have at most twice as many triangles as the cap has
+// corners (a closed surface has about twice as many triangles as corners).
+bool receive_part(child_stream& s, mesh_part& part, std::uint64_t& corners) {
     std::uint8_t reduced = 0;
     if (!receive_text(s, part.name) || !receive_value(s, reduced) || !receive_value(s, part.file_triangles) ||
-        !receive_array(s, part.corners) || !receive_array(s, part.triangles))
+        !receive_array(s, part.corners, max_import_corners - corners) ||
+        !receive_array(s, part.triangles, 2 * max_import_corners))
         return false;
     part.reduced = reduced != 0;
+    corners += part.corners.size();
     for (const auto& t : part.triangles)
         for (std::uint32_t i : t)
             if (i >= part.corners.size()) {
@@ -314,6 +363,11 @@ std::string signal_text(int signal) {
 }
 
 }  // namespace
+
+std::string too_many_corners_text() {
+    return "more than " + std::to_string(max_import_corners / 1000000) +
+           " million corners in all, more than an import takes: reduce the meshes in a modelling tool first";
+}
 
 std::string printable_line(const std::string& text, std::size_t max_length) {
     std::string line;
@@ -334,6 +388,12 @@ std::string printable_line(const std::string& text, std::size_t max_length) {
 
 mesh_read read_mesh_file(const std::string& path, mesh_detail detail, std::vector<mesh_part>& parts, std::string& why) {
     parts.clear();
+    if (std::string extension = extension_of(path); !one_of_the_formats(extension)) {
+        why = (extension.empty() ? std::string("its name has no extension to tell its format")
+                                 : "." + printable_line(extension, 16) + " is not a mesh format the import reads") +
+              ": give it as " + mesh_formats;
+        return mesh_read::refused;
+    }
     // A missing file is the user's to fix, not Assimp's to report; and only a regular file
     // is read, since a pipe or a device could keep the reader waiting for ever.
     int probe = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -355,6 +415,7 @@ mesh_read read_mesh_file(const std::string& path, mesh_detail detail, std::vecto
         return mesh_read::refused;
     }
     std::fflush(nullptr);  // nothing buffered may be written twice
+    pid_t parent = ::getpid();
     pid_t pid = ::fork();
     if (pid < 0) {
         why = std::string("cannot start the mesh reader: ") + std::strerror(errno);
@@ -363,6 +424,10 @@ mesh_read read_mesh_file(const std::string& path, mesh_detail detail, std::vecto
         return mesh_read::refused;
     }
     if (pid == 0) {
+        // The reader ends with the import, however the import ends; had the parent gone
+        // before the request was made, the child is already an orphan.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(3);
         ::close(fds[0]);
         run_child(path, detail, fds[1]);
     }
@@ -370,11 +435,12 @@ mesh_read read_mesh_file(const std::string& path, mesh_detail detail, std::vecto
 
     child_stream s{fds[0], pid, clock_type::now() + std::chrono::seconds(mesh_reader_seconds), clock_type::now(), ""};
     std::string reader_failure;
+    std::uint64_t corners = 0;
     bool ended = false;
     for (record r{}; !ended && s.failure.empty() && receive_value(s, r);) {
         if (r == record::part) {
             parts.emplace_back();
-            if (!receive_part(s, parts.back())) parts.pop_back();
+            if (!receive_part(s, parts.back(), corners)) parts.pop_back();
         } else if (r == record::failure) {
             if (receive_text(s, reader_failure)) ended = true;
         } else if (r == record::end) {

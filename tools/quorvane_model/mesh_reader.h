@@ -1,5 +1,5 @@
-// Reads mesh files from modelling tools (OBJ, STL, PLY, glTF, COLLADA and the rest Assimp
-// knows) without trusting them: Assimp runs in a child process with a memory and a time
+// Reads mesh files from modelling tools (STL, OBJ, PLY, OFF, COLLADA, glTF, 3DS and FBX;
+// any other format is refused by its name) without trusting them: Assimp runs in a child process with a memory and a time
 // limit, so that its crash, hang or runaway on a damaged file costs one line of message,
 // and everything it hands back is checked again here.
 #pragma once
@@ -26,6 +26,15 @@ enum class mesh_detail { whole, for_fitting };
 // The limits the reading process runs under.
 constexpr std::uint64_t mesh_reader_memory = std::uint64_t{1} << 30;  // bytes of address space
 constexpr int mesh_reader_seconds = 20;
+
+// The most corners an import brings in, from all its files and shapes together (and so
+// from any one file): some hundred megabytes of the import's memory. Real robot parts
+// hold tens of thousands; a fit reduces any part of over 100,000 triangles, in the
+// reader, before it counts here.
+constexpr std::uint64_t max_import_corners = 4000000;
+
+// "more than 4 million corners in all ...", the refusal when they pass the cap.
+std::string too_many_corners_text();
 
 // Reads path into parts (in the file's node order). Otherwise why holds one printable line:
 // cannot_open, the system's reason; refused, what is wrong with the file or how the reader

@@ -1,16 +1,19 @@
 // Solids for the objects, the model file, and the report.
 #include "model_output.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "arm_framing.h"
 #include "camera_framing.h"
 #include "diagnostics.h"
 #include "geometry/exact_solid.h"
+#include "geometry/surface_reduction.h"
 #include "object_fits.h"
 #include "model/model_reader.h"
 #include "model/robot_store.h"
@@ -191,8 +194,16 @@ bool verify(const std::string& path, bool fit) {
 
 }  // namespace
 
-bool make_solids(const std::vector<mesh_object>& meshes, bool fit, std::vector<solid>& solids,
+bool make_solids(const std::vector<mesh_object>& placed, bool fit, std::vector<solid>& solids,
                  std::vector<fit_note>& notes) {
+    std::vector<mesh_object> reduced;  // a copy only where some object is very large
+    bool large = fit && std::any_of(placed.begin(), placed.end(),
+                                    [](const mesh_object& m) { return m.triangles.size() > reduce_above; });
+    if (large) {
+        reduced = placed;
+        for (mesh_object& m : reduced) reduce_for_fitting(m);
+    }
+    const std::vector<mesh_object>& meshes = large ? reduced : placed;
     if (meshes.size() > static_cast<std::size_t>(MAX_OBJECT)) {
         std::printf("error: the meshes hold %zu objects, %zu over the %d the viewer holds\n", meshes.size(),
                     meshes.size() - MAX_OBJECT, MAX_OBJECT);
@@ -222,8 +233,10 @@ bool make_solids(const std::vector<mesh_object>& meshes, bool fit, std::vector<s
     return true;
 }
 
-int write_model_from(const std::vector<mesh_object>& meshes, bool fit, const std::string& out_path,
-                     const framing_hint& hint) {
+int write_model_from(std::vector<mesh_object> meshes, bool fit, const std::string& out_path,
+                     const framing_hint& hint, const std::function<void()>& before_report) {
+    if (fit)
+        for (mesh_object& m : meshes) reduce_for_fitting(m);  // here, where the objects are ours to change
     std::vector<solid> solids;
     std::vector<fit_note> notes;
     if (!make_solids(meshes, fit, solids, notes)) return status_refused;
@@ -243,6 +256,7 @@ int write_model_from(const std::vector<mesh_object>& meshes, bool fit, const std
         abandon_output(out);
         return status_refused;
     }
+    if (before_report) before_report();
 
     counts total;
     for (std::size_t i = 0; i < solids.size(); ++i) {

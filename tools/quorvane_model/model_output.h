@@ -3,6 +3,7 @@
 // the user learns what was made: each object's faces, box and, for a fit, its error.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,12 +26,15 @@ struct fit_note {
     std::string against_hull;  // a fit's distance from the part's convex hull, for a line of its own
 };
 
-// The solids for the objects, exactly or fitted, with a note for each. False, with every
+// The solids for the objects, exactly or fitted, with a note for each. A fit reduces very
+// large objects (reduce_for_fitting), on a copy. False, with every
 // object's problem printed, if any is refused.
 bool make_solids(const std::vector<mesh_object>& meshes, bool fit, std::vector<solid>& solids,
                  std::vector<fit_note>& notes);
 
 // Builds, writes and reports. Returns the exit status: 0 written; 1 refused (every
-// object's problem is printed first) or not written.
-int write_model_from(const std::vector<mesh_object>& meshes, bool fit, const std::string& out_path,
-                     const framing_hint& hint);
+// object's problem is printed, and nothing else) or not written. before_report, if
+// given, prints what the caller has to say once every check that can refuse has passed:
+// only a failure to put the finished file in place can follow it.
+int write_model_from(std::vector<mesh_object> meshes, bool fit, const std::string& out_path,
+                     const framing_hint& hint, const std::function<void()>& before_report = {});

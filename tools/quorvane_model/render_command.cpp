@@ -3,6 +3,7 @@
 #include <climits>
 #include <string>
 
+#include "output_file.h"
 #include "png_render.h"
 #include "tool_common.h"
 
@@ -55,7 +56,8 @@ int run(int argc, char** argv) {
     }
     if (file == nullptr) file = "robot.dat";
     if (out == nullptr) return usage_error(render_command, "-o OUT.png is required");
-    if (same_file(file, out)) return usage_error(render_command, std::string("-o ") + out + " is the model itself");
+    if (std::string why = output_refusal(out, {{file, "the model"}}); !why.empty())
+        return usage_error(render_command, std::string("-o ") + out + " " + why);
 
     diagnostics d{file, {}};
     if (!load_for_tool(file, d, true)) return status_refused;

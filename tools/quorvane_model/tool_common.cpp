@@ -61,12 +61,6 @@ template bool parse_reals<3>(const std::string&, std::array<double, 3>&);
 template bool parse_whole_numbers<2>(const std::string&, char, long long, long long, std::array<long long, 2>&);
 template bool parse_whole_numbers<3>(const std::string&, char, long long, long long, std::array<long long, 3>&);
 
-bool same_file(const std::string& a, const std::string& b) {
-    struct stat sa {}, sb {};
-    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
-}
-
 namespace {
 
 void collect_error(void* context, int line, const char* text) {

@@ -30,10 +30,6 @@ template <std::size_t N>
 bool parse_whole_numbers(const std::string& text, char sep, long long low, long long high,
                          std::array<long long, N>& out);
 
-// True if the two paths name one existing file (the same device and inode, so hard and
-// symbolic links count).
-bool same_file(const std::string& a, const std::string& b);
-
 // Loads file with the viewer's reader into the store, gathering every error in d. If it
 // cannot be opened, says so as a tool failure. Returns false if refused or not opened.
 bool load_for_tool(const char* file, diagnostics& d, bool print_errors);

@@ -46,15 +46,20 @@ std::string package_xml_name(const fs::path& file) {
 }
 
 // The package a folder is, if any, and whether to search below it.
-std::string package_of(const fs::path& folder, bool& search_below) {
+std::string package_of(const fs::path& folder, bool& search_below, std::vector<std::string>& read) {
     std::error_code error;
     fs::path manifest = folder / "package.xml";
     search_below = !fs::is_regular_file(manifest, error);
-    if (!search_below) return package_xml_name(manifest);
+    if (!search_below) {
+        read.push_back(manifest.string());
+        return package_xml_name(manifest);
+    }
     return folder.filename().string();
 }
 
-bool find_package(const std::string& root, const std::string& name, std::string& found) {
+enum class search { found, not_found, cut_short };
+
+search find_package(const std::string& root, const std::string& name, std::string& found, std::vector<std::string>& read) {
     std::set<std::pair<dev_t, ino_t>> seen;  // folders reached twice through links are searched once
     // A relative folder by its own name: "." and ".." name none, nor does a trailing slash.
     std::error_code absolute_error;
@@ -70,10 +75,10 @@ bool find_package(const std::string& root, const std::string& name, std::string&
         if (::stat(folder.c_str(), &s) != 0 || !S_ISDIR(s.st_mode) || !seen.insert({s.st_dev, s.st_ino}).second) continue;
         ++visited;
         bool below = false;
-        std::string package = package_of(folder, below);
+        std::string package = package_of(folder, below, read);
         if (package == name) {
             found = folder.string();
-            return true;
+            return search::found;
         }
         if (!below || depth == max_search_depth) continue;
         std::error_code error;
@@ -84,7 +89,7 @@ bool find_package(const std::string& root, const std::string& name, std::string&
         }
         for (const fs::path& child : children) queue.emplace_back(child, depth + 1);
     }
-    return false;
+    return queue.empty() ? search::not_found : search::cut_short;
 }
 
 }  // namespace
@@ -122,13 +127,20 @@ bool mesh_files::resolve(const std::string& name, std::string& path, std::string
         }
         auto known = packages_.find(package);
         if (known == packages_.end()) {
-            std::string folder;
-            for (const std::string& root : roots_)
-                if (find_package(root, package, folder)) break;
+            std::string folder, cut_at;
+            for (const std::string& root : roots_) {
+                search result = find_package(root, package, folder, manifests_);
+                if (result == search::found) break;
+                if (result == search::cut_short && cut_at.empty()) cut_at = root;
+            }
             if (folder.empty()) {
                 why = "no package " + printable_line(package, 80) +
                       (roots_.empty() ? " is known: give the folder that holds it with --package-path DIR, or set ROS_PACKAGE_PATH"
                                       : " is found in the --package-path folders or ROS_PACKAGE_PATH");
+                if (!cut_at.empty())
+                    why += " (the search below " + printable_line(cut_at, 80) + " stopped after " +
+                           std::to_string(max_search_folders) +
+                           " folders: give a folder nearer the package, or NAME=DIR)";
                 return false;
             }
             known = packages_.emplace(package, folder).first;

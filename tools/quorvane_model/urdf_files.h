@@ -27,8 +27,12 @@ public:
     // that is not found or a kind of address that names no local file.
     bool resolve(const std::string& name, std::string& path, std::string& why);
 
+    // Every package.xml read so far while looking for packages.
+    const std::vector<std::string>& manifests_read() const { return manifests_; }
+
 private:
     std::string urdf_folder_;
     std::vector<std::string> roots_;
     std::map<std::string, std::string> packages_;  // found so far, by name
+    std::vector<std::string> manifests_;
 };

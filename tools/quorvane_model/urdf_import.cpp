@@ -1,7 +1,7 @@
 // The flow of a URDF import. Every refusal comes before anything else is printed, so a
 // refused robot gets exactly one line; what the user learns about the mapping (the joint
-// correspondence, the shown pose, warnings, which links went where) follows once all the
-// shapes are in, and then the fit's own report.
+// correspondence, the shown pose, warnings, which links went where) follows once the
+// shapes are in, fitted and written to a temporary file, and then the fit's own report.
 #include "urdf_import.h"
 
 #include <cmath>
@@ -14,6 +14,7 @@
 #include "mesh_placement.h"
 #include "mesh_reader.h"
 #include "model_output.h"
+#include "output_file.h"
 #include "name_list.h"
 #include "primitive_shapes.h"
 #include "tool_common.h"
@@ -115,6 +116,7 @@ private:
     std::map<std::string, mesh_file> meshes_;  // by the name the URDF gives
     placed_robot placed_;
     std::vector<int> left_out_;  // joints where the branches --arm-only leaves out start
+    std::uint64_t placed_corners_ = 0;
 };
 
 bool urdf_import::every_object_has_shapes(std::string& why) const {
@@ -140,6 +142,7 @@ bool urdf_import::every_object_has_shapes(std::string& why) const {
 }
 
 int urdf_import::resolve_meshes() {
+    std::vector<input_file> inputs;
     for (std::size_t l = 0; l < robot_.links.size(); ++l)
         for (const urdf_shape& s : shapes_of(l)) {
             if (mapping_.object_of_link[l] < 0 || s.shape != urdf_shape::kind::mesh || meshes_.count(s.file) > 0) continue;
@@ -147,11 +150,14 @@ int urdf_import::resolve_meshes() {
             std::string why;
             if (!files_.resolve(s.file, file.path, why))
                 return refuse_link(l, "mesh " + printable_line(s.file) + ": " + why);
-            if (same_file(file.path, options_.out))
-                return usage_error(import_command, "-o " + options_.out + " is the mesh " + printable_line(s.file) +
-                                                       " of link " + link_name(robot_, l));
+            inputs.push_back({file.path, "the mesh " + printable_line(s.file) + " of link " + link_name(robot_, l)});
             meshes_.emplace(s.file, file);
         }
+    // The package.xml files looked into count as read: one written over would lose its package.
+    for (const std::string& manifest : files_.manifests_read())
+        inputs.push_back({manifest, "a package's package.xml"});
+    if (std::string why = output_refusal(options_.out, inputs); !why.empty())
+        return usage_error(import_command, "-o " + options_.out + " " + why);
     return status_ok;
 }
 
@@ -171,7 +177,8 @@ int urdf_import::place_shapes() {
                                             " encloses no volume (a size of 0) and is left out");
                     continue;
                 }
-                if (!place_part(part, map, placement, sliver_rule::drop, object, why))
+                if (!count_corners(placed_corners_, part.corners.size(), why) ||
+                    !place_part(part, map, placement, sliver_rule::drop, object, why))
                     return refuse_link(l, std::string("its ") + shape_name(s.shape) + ": " + why);
                 continue;
             }
@@ -193,7 +200,9 @@ int urdf_import::place_shapes() {
             std::size_t slivers_before = object.slivers;
             std::uint64_t triangles = 0;
             for (const mesh_part& part : file.parts) {
-                if (!place_part(part, map, placement, sliver_rule::drop, object, why)) return refuse_link(l, named + ": " + why);
+                if (!count_corners(placed_corners_, part.corners.size(), why) ||
+                    !place_part(part, map, placement, sliver_rule::drop, object, why))
+                    return refuse_link(l, named + ": " + why);
                 triangles += part.file_triangles;
             }
             if (object.slivers > slivers_before)
@@ -281,10 +290,9 @@ void urdf_import::report() const {
 int urdf_import::run() {
     std::vector<mesh_object> objects;
     if (int status = place(objects); status != status_ok) return status;
-    report();
     framing_hint hint;
     hint.robot = true;
-    return write_model_from(objects, true, options_.out, hint);
+    return write_model_from(std::move(objects), true, options_.out, hint, [this] { report(); });
 }
 
 int urdf_import::place(std::vector<mesh_object>& objects) {
@@ -307,7 +315,7 @@ int urdf_import::place(std::vector<mesh_object>& objects) {
             return refuse("object " + std::to_string(k) + " (" + object_names[k] + ") would be empty: its links' only " +
                           shapes_word() + " shapes enclose no volume");
     for (std::size_t k = 0; k < 3; ++k) placed_.objects[k].name = object_names[k];
-    objects = placed_.objects;
+    objects = std::move(placed_.objects);
     return status_ok;
 }
 
