@@ -5,6 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdint>
 
 #include <algorithm>
 #include <cmath>
@@ -113,6 +118,108 @@ std::set<std::string> files_in(const fs::path& folder) {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
     return names;
+}
+
+// The process a mesh reader runs in, or 0 if the import has none (yet, or any more).
+pid_t reader_of(pid_t import) {
+    std::ifstream children("/proc/" + std::to_string(import) + "/task/" + std::to_string(import) + "/children");
+    pid_t child = 0;
+    children >> child;
+    return child;
+}
+
+// True once process pid has path open: for a reader, once it is reading.
+bool has_open(pid_t pid, const fs::path& path) {
+    std::error_code error;
+    for (fs::directory_iterator it("/proc/" + std::to_string(pid) + "/fd", error), end; !error && it != end;
+         it.increment(error))
+        if (fs::read_symlink(it->path(), error) == path) return true;
+    return false;
+}
+
+// A process that has ended (or never was), whether or not anyone has waited for it yet.
+bool ended(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    std::size_t name_end = text.rfind(')');
+    return !stat || name_end == std::string::npos || text.compare(name_end + 2, 1, "Z") == 0;
+}
+
+// An import killed while its reader reads takes the reader with it. The reader is
+// stopped first, so that nothing but the import's end can end it.
+TEST(mesh_import, the_reader_ends_with_the_import) {
+    fs::path folder = fresh_folder();
+    std::vector<std::array<float, 9>> triangles(1000000);  // a reading of a second or so: 50 MB of STL
+    for (std::size_t k = 0; k < triangles.size(); ++k) {
+        float x = static_cast<float>(k) * 1e-5f;
+        triangles[k] = {x, 0, 0, x, 1, 0, x, 0, 1};
+    }
+    {
+        std::ofstream stl(folder / "large.stl", std::ios::binary);
+        std::string header(80, ' ');
+        auto count = static_cast<std::uint32_t>(triangles.size());
+        stl.write(header.data(), 80);
+        stl.write(reinterpret_cast<const char*>(&count), 4);
+        for (const auto& t : triangles) {
+            const float normal[3] = {0, 0, 1};
+            const char attribute[2] = {0, 0};
+            stl.write(reinterpret_cast<const char*>(normal), sizeof normal);
+            stl.write(reinterpret_cast<const char*>(t.data()), sizeof(float) * 9);
+            stl.write(attribute, 2);
+        }
+    }
+    pid_t import = ::fork();
+    ASSERT_GE(import, 0);
+    if (import == 0) {
+        ::freopen("/dev/null", "w", stdout);
+        std::string large = (folder / "large.stl").string(), out = (folder / "robot.dat").string();
+        ::execl(tool.c_str(), tool.c_str(), "import", "--fit", large.c_str(), "-o", out.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    pid_t reader = 0;
+    for (int k = 0; k < 5000 && (reader == 0 || !has_open(reader, folder / "large.stl")); ++k) {
+        reader = reader_of(import);
+        ::usleep(1000);
+    }
+    ASSERT_TRUE(reader != 0 && has_open(reader, folder / "large.stl")) << "the import's reader never started reading";
+    ::kill(reader, SIGSTOP);
+    ::kill(import, SIGKILL);
+    int status = 0;
+    ::waitpid(import, &status, 0);
+    bool gone = false;
+    for (int k = 0; k < 500 && !gone; ++k) {
+        gone = ended(reader);
+        if (!gone) ::usleep(10000);
+    }
+    EXPECT_TRUE(gone) << "the reader outlived the import";
+    if (!gone) ::kill(reader, SIGKILL);
+}
+
+// Only the formats robot parts come in reach Assimp; others are refused by their name,
+// and no refusal quotes a file's bytes, whatever file a name points at.
+TEST(mesh_import, formats_no_robot_uses_are_refused_by_name_and_no_message_quotes_a_file) {
+    fs::path folder = fresh_folder();
+    const std::string secret = "root:x:0:0:SECRET-TEXT:/root:/bin/sh\ndaemon:x:1:1:MORE-SECRET:/usr/sbin\n";
+    for (const char* extension : {"md2", "q3o", "mdl", "hmp", "ase", "x", "blend", ""}) {
+        std::string name = std::string("secret") + (*extension != 0 ? "." : "") + extension;
+        write(folder / name, secret);
+        run_result result = run(folder, tool + " import --fit " + name + " -o robot.dat");
+        EXPECT_EQ(result.status, 1) << name;
+        std::string reason = *extension != 0 ? "." + std::string(extension) + " is not a mesh format the import reads"
+                                             : "its name has no extension to tell its format";
+        EXPECT_EQ(result.out, name + ": error: " + reason +
+                                  ": give it as STL, OBJ, PLY, OFF, COLLADA (.dae, .zae), glTF (.gltf, .glb), 3DS or FBX\n");
+    }
+    for (const char* extension : {"stl", "obj", "ply", "off", "dae", "zae", "gltf", "glb", "3ds", "fbx"}) {
+        std::string name = std::string("secret.") + extension;
+        write(folder / name, secret);
+        run_result result = run(folder, tool + " import --fit " + name + " -o robot.dat");
+        EXPECT_EQ(result.status, 1) << name;
+        EXPECT_EQ(result.out.find("SECRET"), std::string::npos) << result.out;
+        EXPECT_EQ(result.out.find("root:"), std::string::npos) << result.out;
+    }
+    EXPECT_FALSE(fs::exists(folder / "robot.dat"));
 }
 
 TEST(mesh_import, refuses_meshes_it_cannot_make_a_model_of_saying_where) {

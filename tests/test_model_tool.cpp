@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +19,7 @@
 #include "model/face_walk.h"
 #include "model/model_reader.h"
 #include "model/robot_store.h"
+#include "output_file.h"
 #include "test_models.h"
 
 namespace {
@@ -247,8 +253,74 @@ TEST(model_tool, export_writes_the_faces_the_viewer_draws) {
     // A refused model writes nothing at all.
     fs::path bad = folder_with_model(bad_models().front().text);
     EXPECT_EQ(run(bad, tool + " export -o out.obj").status, 1);
-    EXPECT_FALSE(fs::exists(bad / "out.obj"));
-    EXPECT_FALSE(fs::exists(bad / "out.obj.tmp"));
+    // Nor any temporary file: the folder holds the model alone.
+    EXPECT_EQ(std::distance(fs::directory_iterator(bad), fs::directory_iterator{}), 1);
+}
+
+// What -o may name, the same for every command: a regular file is replaced and keeps its
+// mode, a link is followed and kept, a name as long as the system allows works; anything
+// else that exists is refused before any work, and left as it was.
+TEST(model_tool, outputs_replace_regular_files_follow_links_and_destroy_nothing_else) {
+    const std::string commands[] = {"export robot.dat -o ", "render robot.dat -o ", "import mesh.obj -o "};
+    for (const std::string& command : commands) {
+        fs::path folder = folder_with_model(tetrahedron);
+        std::ofstream(folder / "mesh.obj") << tetrahedron_obj;
+        std::ofstream(folder / "private") << "old";
+        fs::permissions(folder / "private", fs::perms::owner_read | fs::perms::owner_write);
+        fs::create_symlink("private", folder / "link");
+        fs::create_symlink("new_file", folder / "dangling");
+        ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0644), 0);
+        fs::create_directory(folder / "folder");
+
+        EXPECT_EQ(run(folder, tool + " " + command + "link").status, 0) << command;
+        EXPECT_TRUE(fs::is_symlink(folder / "link")) << command;
+        EXPECT_GT(fs::file_size(folder / "private"), 3U) << command;
+        EXPECT_EQ(fs::status(folder / "private").permissions(), fs::perms::owner_read | fs::perms::owner_write)
+            << command;
+        EXPECT_EQ(run(folder, tool + " " + command + "dangling").status, 0) << command;
+        EXPECT_TRUE(fs::is_regular_file(folder / "new_file")) << command;
+        std::string long_name(250, 'n');  // with the temporary file's additions, past the longest name
+        EXPECT_EQ(run(folder, tool + " " + command + long_name).status, 0) << command;
+
+        struct {
+            std::string out, says;
+        } const refused[] = {
+            {"/dev/null", "-o /dev/null is a character device, not a regular file"},
+            {"fifo", "-o fifo is a FIFO, not a regular file"},
+            {"folder", "-o folder is a folder, not a regular file"},
+        };
+        for (const auto& r : refused) {
+            run_result result = run(folder, tool + " " + command + r.out);
+            EXPECT_EQ(result.status, 2) << command << r.out;
+            EXPECT_EQ(result.err.rfind("quorvane-model: " + r.says, 0), 0U) << result.err;
+        }
+        EXPECT_TRUE(fs::is_character_file("/dev/null"));
+        EXPECT_TRUE(fs::is_fifo(folder / "fifo"));
+        std::size_t files = 0;  // and no temporary file is left anywhere
+        for (const auto& entry : fs::directory_iterator(folder)) files += entry.path().filename().string()[0] == '.';
+        EXPECT_EQ(files, 0U) << command;
+    }
+}
+
+// A signal that ends a command while it writes leaves no temporary file behind.
+TEST(model_tool, a_signal_while_writing_leaves_no_temporary_file) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        fs::path folder = fresh_folder();
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            output_file out;
+            std::string why;
+            if (!open_output((folder / "out.dat").string(), out, why)) ::_exit(3);
+            std::fputs("part of a model", out.fp);
+            std::raise(signal);
+            ::_exit(4);  // not reached: the signal ends the process
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal;
+        EXPECT_TRUE(fs::is_empty(folder)) << signal;
+    }
 }
 
 }  // namespace

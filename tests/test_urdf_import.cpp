@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -131,6 +133,11 @@ fs::path arm_folder(const test_arm& arm = {}) {
 }
 
 const std::string import_arm = tool + " import arm.urdf -o robot.dat";
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 }  // namespace
 
@@ -572,6 +579,54 @@ TEST(urdf_import, each_refusal_is_one_line_and_writes_nothing) {
              return "<robot name=\"deep\">" + open + close + "</robot>\n";
          }(),
          prefix + "its elements nest more than 1000 deep, far past any robot description", true},
+        {"a joint whose child is its parent",
+         arm([](test_arm& a) { a.extra = "<joint name=\"spin\" type=\"fixed\"><parent link=\"fore\"/><child link=\"fore\"/></joint>\n"; }),
+         prefix + "joint spin: its child link fore is its own parent", true},
+        {"a link with two parents",
+         arm([](test_arm& a) {
+             a.extra = "<link name=\"tool\"/>\n"
+                       "<joint name=\"t1\" type=\"fixed\"><parent link=\"fore\"/><child link=\"tool\"/></joint>\n"
+                       "<joint name=\"t2\" type=\"fixed\"><parent link=\"upper\"/><child link=\"tool\"/></joint>\n";
+         }),
+         prefix + "link tool has two parents, through the joints t1 and t2: a robot's links must form a tree", true},
+        {"a loop of joints",
+         arm([](test_arm& a) {
+             a.extra = "<link name=\"a\"/><link name=\"b\"/>\n"
+                       "<joint name=\"ab\" type=\"fixed\"><parent link=\"a\"/><child link=\"b\"/></joint>\n"
+                       "<joint name=\"ba\" type=\"fixed\"><parent link=\"b\"/><child link=\"a\"/></joint>\n";
+         }),
+         prefix + "link a lies on a loop of joints, out of reach of the root link base: a robot's links must form a tree",
+         true},
+        {"an origin past any robot", arm([](test_arm& a) { a.elbow_origin = "1e300 0 0.15"; }),
+         prefix + "joint elbow: its origin (1e+300 0 0.15) lies over 1e+06 of the URDF's units from its parent link, "
+                  "past any robot",
+         true},
+        {"a DOCTYPE of its own, around xacro",
+         [] {
+             std::string u = urdf_text({});
+             u.replace(u.find("<robot name=\"test_arm\">"), 23,
+                       "<!DOCTYPE robot [<!ENTITY reach \"0.3\">]>\n"
+                       "<robot name=\"test_arm\" xmlns:xacro=\"http://www.ros.org/wiki/xacro\">");
+             return u;
+         }(),
+         prefix + "its DOCTYPE declares entities or elements of its own, which no robot description needs and this "
+                  "import does not expand; it declares xacro too: if it is a xacro file, run xacro first (xacro FILE > "
+                  "robot.urdf)",
+         true},
+        {"UTF-16",
+         [] {
+             std::string u = urdf_text({}), wide = "\xFF\xFE";
+             for (char c : u) wide += std::string{c, '\0'};
+             return wide;
+         }(),
+         prefix + "it is written in UTF-16, and robot descriptions are read as UTF-8: convert it first (iconv -f "
+                  "UTF-16 -t UTF-8 FILE > robot.urdf)",
+         true},
+        {"a mesh of a format no robot part comes in (a file of any bytes)",
+         arm([](test_arm& a) { a.forearm_mesh = "/etc/passwd.ase"; }),
+         prefix + "link fore: mesh /etc/passwd.ase: .ase is not a mesh format the import reads: give it as STL, OBJ, "
+                  "PLY, OFF, COLLADA (.dae, .zae), glTF (.gltf, .glb), 3DS or FBX",
+         true},
         {"a shape urdfdom would leave out",
          arm([](test_arm& a) { a.upper_collision = "<collision><geometry><box size=\"0.3 0.04\"/></geometry></collision>\n"; }),
          prefix + "Parser found 2 elements but 3 expected while parsing vector [0.3 0.04]", true},
@@ -626,6 +681,125 @@ TEST(urdf_import, command_lines_that_cannot_mean_a_robot_are_wrong) {
             EXPECT_EQ(fs::file_size(folder / c.target), size) << c.command;
         }
     }
+}
+
+// Robots written in ways that say the same thing import as the plain test arm does.
+TEST(urdf_import, a_long_comment_first_or_an_axis_written_long_or_short_changes_nothing) {
+    run_result plain = run(arm_folder(), import_arm);
+    ASSERT_EQ(plain.status, 0);
+    test_arm long_axis, short_axis;
+    long_axis.shoulder_axis = "0 1e200 0";  // its square overflows
+    short_axis.elbow_axis = "0 -1e-200 0";  // and this one's vanishes
+    for (const test_arm& arm : {long_axis, short_axis}) {
+        run_result result = run(arm_folder(arm), import_arm);
+        EXPECT_EQ(result.out, plain.out) << arm.shoulder_axis << " " << arm.elbow_axis;
+    }
+    fs::path commented = arm_folder();
+    std::string u = urdf_text({});
+    write_text(commented / "arm.urdf", "<!--" + std::string(1536 * 1024, '-').replace(0, 1, " ") + " -->\n" +
+                                           u.substr(u.find("<robot")));
+    EXPECT_EQ(run(commented, import_arm).out, plain.out);
+}
+
+TEST(urdf_import, an_output_onto_any_file_the_import_reads_is_refused_by_its_true_name) {
+    test_arm arm;
+    arm.forearm_mesh = "package://arm_parts/fore.stl";
+    fs::path folder = arm_folder(arm);
+    fs::create_directory(folder / "parts");
+    fs::rename(folder / "meshes" / "fore.stl", folder / "parts" / "fore.stl");
+    write_text(folder / "parts" / "package.xml", "<package><name>arm_parts</name></package>\n");
+    const std::string import = tool + " import arm.urdf --package-path . -o ";
+    struct {
+        std::string out, says;
+    } const cases[] = {
+        {"arm.urdf", "the robot description"},
+        {"parts/fore.stl", "the mesh package://arm_parts/fore.stl of link fore"},
+        {"parts/package.xml", "a package's package.xml"},
+    };
+    for (const auto& c : cases) {
+        std::string before = read_file(folder / c.out);
+        run_result result = run(folder, import + c.out);
+        EXPECT_EQ(result.status, 2) << c.out;
+        EXPECT_EQ(result.err.substr(0, result.err.find('\n')),
+                  "quorvane-model: -o " + c.out + " is " + c.says + ", which this command reads: name another file");
+        EXPECT_EQ(read_file(folder / c.out), before) << c.out;
+    }
+    EXPECT_EQ(run(folder, import + "robot.dat").status, 0);
+}
+
+// Shapes are placed in time that grows with their triangles, not their square; what all
+// the files and shapes of one import bring in has one cap, and passing it is one line.
+TEST(urdf_import, many_shapes_are_placed_and_one_cap_holds_their_corners) {
+    auto with_tool = [](const std::string& mesh, int visuals) {
+        test_arm arm;
+        arm.extra = "<link name=\"tool\">\n";
+        for (int k = 0; k < visuals; ++k)
+            arm.extra += "<visual><origin xyz=\"" + std::to_string(0.001 * (k % 20)) + " " + std::to_string(0.001 * (k / 20)) +
+                         " 0\"/><geometry><mesh filename=\"" + mesh + "\"/></geometry></visual>\n";
+        arm.extra += "</link>\n<joint name=\"mount\" type=\"fixed\"><parent link=\"fore\"/><child link=\"tool\"/>"
+                     "<origin xyz=\"0.3 0 0\"/></joint>\n";
+        return arm_folder(arm);
+    };
+    // 500 visuals of one mesh of 2,000 triangles: a million triangles in one object.
+    fs::path many = with_tool("ball.obj", 500);
+    write_obj(many / "ball.obj", tube_mesh(20, 49, 0.01, 0.02));
+    run_result placed = run(many, import_arm);
+    EXPECT_EQ(placed.status, 0) << placed.out;
+    EXPECT_NE(placed.out.find("fitted to 1"), std::string::npos) << placed.out;
+
+    // 70 of a mesh whose 20,200 triangles come as 60,600 corners: over 4 million.
+    fs::path over = with_tool("big.stl", 70);
+    write_binary_stl(over / "big.stl", tube_mesh(100, 100, 0.01, 0.02));
+    run_result refused = run(over, import_arm);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out,
+              "arm.urdf: error: link tool: mesh big.stl (./big.stl): more than 4 million corners in all, more than an "
+              "import takes: reduce the meshes in a modelling tool first\n");
+    EXPECT_FALSE(fs::exists(over / "robot.dat"));
+
+    // One COLLADA file whose scene places its one mesh 400 times: the reader stops at the cap.
+    std::string collada = collada_text(tube_mesh(100, 100, 0.01, 0.02), 1, "Z_UP");
+    std::string node = "    <node id=\"part\" name=\"part\" type=\"NODE\"><instance_geometry url=\"#part-mesh\"/></node>\n";
+    std::string nodes;
+    for (int k = 0; k < 400; ++k)
+        nodes += "    <node id=\"p" + std::to_string(k) + "\" name=\"p" + std::to_string(k) + "\" type=\"NODE\"><translate>" +
+                 std::to_string(k) + " 0 0</translate><instance_geometry url=\"#part-mesh\"/></node>\n";
+    collada.replace(collada.find(node), node.size(), nodes);
+    write_text(over / "instances.dae", collada);
+    run_result instances = run(over, tool + " import --fit instances.dae -o robot.dat");
+    EXPECT_EQ(instances.status, 1);
+    EXPECT_EQ(instances.out,
+              "instances.dae: error: more than 4 million corners in all, more than an import takes: reduce the meshes "
+              "in a modelling tool first\n");
+}
+
+// The tool is built with AddressSanitizer when the tests are (the same CXXFLAGS), and
+// then an address-space limit cannot apply to it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+#else
+constexpr bool sanitized = false;
+#endif
+
+// Memory that runs out ends the command in one line and a refusal, never in an abort.
+TEST(urdf_import, memory_that_runs_out_is_one_line) {
+    if (sanitized) GTEST_SKIP() << "no address-space limit under AddressSanitizer";
+    test_arm arm;
+    for (int k = 0; k < 60; ++k)  // 3.6 million corners: within the cap, but not within 120 MB
+        arm.forearm_collision += "<visual><geometry><mesh filename=\"meshes/fore.stl\"/></geometry></visual>\n";
+    fs::path folder = arm_folder(arm);
+    write_binary_stl(folder / "meshes" / "fore.stl", tube_mesh(100, 100, 10, 250));
+    // 120 MB: the program starts in 50.
+    run_result result = run(folder, "sh -c 'ulimit -v 120000 && exec " + import_arm + "'");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "quorvane-model: import: out of memory\n");
+    EXPECT_EQ(result.out, "");
 }
 
 TEST(urdf_import, collision_shapes_and_primitives_are_fitted_where_they_are) {
