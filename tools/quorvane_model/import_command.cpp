@@ -22,19 +22,19 @@ namespace {
 const char* const help =
     "usage: quorvane-model import [--fit] [--up AXIS] [--scale S] [--translate X,Y,Z] MESH... -o robot.dat\n"
     "       quorvane-model import ROBOT.urdf [--joints A,B,C] [--arm-only] [--collision] [--package-path DIR]... -o robot.dat\n"
-    "Reads meshes (OBJ, STL, PLY, OFF, glTF, COLLADA, 3DS and the other formats Assimp reads)\n"
-    "into a model file. Each MESH file, or each named part of one, becomes the next model\n"
+    "Reads meshes (STL, OBJ, PLY, OFF, COLLADA, glTF, 3DS and FBX, by their extensions) into\n"
+    "a model file. Each MESH file, or each named part of one, becomes the next model\n"
     "object: the first the base, the second link 1, the third link 2.\n"
     "Without --fit the meshes are taken exactly: corners at one place are welded, adjacent\n"
     "triangles in one plane are merged into convex faces, faces are turned to face outward.\n"
     "A mesh that is not a closed surface turned one way, or that does not fit the tables\n"
     "(10 objects, 50 faces, 100 edges, 100 vertices in all), is refused, saying where.\n"
-    "  --fit                fit every mesh, closed or not, with a convex solid of few flat\n"
-    "                       faces, sharing the tables among the objects so that the worst\n"
-    "                       fit is as close as it can be; a mesh that already fits exactly\n"
-    "                       is kept as it is. Each object's error is reported both ways, as a\n"
-    "                       share of its box's diagonal: how far the mesh pokes out of the\n"
-    "                       solid, and how far the solid's corners stand off the mesh's hull\n"
+    "  --fit                fit every mesh, closed or not, with a union of a few convex\n"
+    "                       solids of flat faces, sharing the tables among the objects so\n"
+    "                       that the worst fit is as close as it can be; a mesh that already\n"
+    "                       fits exactly is kept as it is. Each object's error is reported\n"
+    "                       both ways against the mesh's own surface, as a share of its\n"
+    "                       box's diagonal\n"
     "  --up AXIS            the meshes after it stand with AXIS (x, y or z) up: they are\n"
     "                       turned so that it points up the viewer's z. Coordinates are\n"
     "                       otherwise taken as the file writes them, in its unit (COLLADA's\n"
@@ -43,13 +43,13 @@ const char* const help =
     "                       --up y to stand up. Default z\n"
     "  --scale S            multiply the next MESH's coordinates by S\n"
     "  --translate X,Y,Z    then move the next MESH by (X, Y, Z)\n"
-    "  -o robot.dat         the model file to write (never one of the meshes)\n"
+    "  -o robot.dat         the model file to write (never a file the import reads)\n"
     "Afterwards each object's box is printed, with a warning if the model will not show well\n"
     "in the viewer's fixed camera, and the --scale that would frame it.\n"
     "Meshes are read in a separate process limited to 1 GiB of memory and 20 s, so a damaged\n"
-    "file is refused with one line. The model is written through a temporary file: a failed\n"
-    "import leaves nothing behind.\n"
-    "A URDF robot (a file whose root element is <robot>, whatever its name) becomes the\n"
+    "file is refused with one line; an import brings in at most 4 million corners. The model\n"
+    "is written through a temporary file: a failed import leaves nothing behind.\n"
+    "A URDF robot (a .urdf file, or one whose root element is <robot>) becomes the\n"
     "viewer's arm in one run. Its base is its first revolute or continuous joint from the\n"
     "root; joint 1 the next turning joint whose axis is within 1 degree of a right angle to\n"
     "the base's; joint 2 the next after that within 1 degree of parallel to joint 1's.\n"
@@ -88,6 +88,10 @@ std::array<double, 9> up_turn(char up) {
 bool is_folder(const std::string& path) {
     struct stat s {};
     return !path.empty() && ::stat(path.c_str(), &s) == 0 && S_ISDIR(s.st_mode);
+}
+
+bool has_extension(const std::string& path, const std::string& extension) {
+    return path.size() > extension.size() && path.compare(path.size() - extension.size(), extension.size(), extension) == 0;
 }
 
 std::string file_name_of(const std::string& path) {
@@ -262,7 +266,7 @@ int run(int argc, char** argv) {
     bool is_robot = false;
     std::vector<input_file> inputs;
     for (const mesh_source& s : sources) {
-        bool robot_file = root_element_is(s.path, "robot");
+        bool robot_file = has_extension(s.path, ".urdf") || root_element_is(s.path, "robot");
         inputs.push_back({s.path, robot_file ? "the robot description" : "the mesh " + s.path});
         if (robot_file) {
             if (sources.size() > 1) return usage_error(import_command, s.path + " is a URDF robot: import it on its own");
