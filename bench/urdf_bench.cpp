@@ -1,9 +1,13 @@
-// Importing a URDF arm whose meshes hold about 200,000 triangles: the whole command,
+// Importing URDF arms, in two rows. import_urdf: an arm whose meshes hold about 200,000
+// triangles, the whole command,
 // `quorvane-model import arm.urdf -o robot.dat` (start-up, the URDF, each mesh read in
 // its own limited process, the fit, the written and checked model), against Assimp
 // reading the same meshes alone in this process with the reader's own flags, which is
 // the least any import of them must do. The ratio is for information: the target is
 // the import's own time, within 2 s, and that is what the table's target column holds.
+//
+// import_urdf_visuals: the same arm with 500 more visuals of one 2,000-triangle mesh,
+// against Assimp reading its meshes and the small one's triangles copied 500 times.
 //
 // The arm is written once, in a temporary folder: four links of 45,300 triangles and two
 // smaller parts of 10,000, as binary STL. Runs go in rounds of one import and one
@@ -20,6 +24,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -41,6 +46,7 @@ namespace fs = std::filesystem;
 
 constexpr int default_rounds = 21;
 constexpr double required_ms = 2000;
+constexpr int many_visuals = 500;
 
 struct arm_mesh {
     const char* file;
@@ -99,6 +105,11 @@ double time_import(const std::string& tool, const fs::path& folder) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? elapsed : -1;
 }
 
+// The least any import of the many visuals must do beyond the arm's own meshes: the six
+// meshes and the small one read by Assimp, and the small one's triangles copied into
+// place once for each visual. The time in ms, or negative.
+double time_visuals_baseline(const fs::path& folder);
+
 // Reads every mesh with Assimp as the import's reader does; the time in ms, or negative.
 double time_baseline(const fs::path& folder, std::size_t& triangles) {
     double start = now_ms();
@@ -113,50 +124,96 @@ double time_baseline(const fs::path& folder, std::size_t& triangles) {
     return now_ms() - start;
 }
 
+double time_visuals_baseline(const fs::path& folder) {
+    std::size_t triangles = 0;
+    double start = now_ms();
+    if (time_baseline(folder, triangles) < 0) return -1;
+    Assimp::Importer importer;
+    const aiScene* scene =
+        importer.ReadFile((folder / "meshes" / "bolt.obj").string(), aiProcess_ValidateDataStructure | aiProcess_Triangulate);
+    if (scene == nullptr || scene->mNumMeshes == 0) return -1;
+    const aiMesh* mesh = scene->mMeshes[0];
+    std::vector<std::array<float, 3>> placed;
+    for (int k = 0; k < many_visuals; ++k)
+        for (unsigned f = 0; f < mesh->mNumFaces; ++f)
+            for (unsigned c = 0; c < 3; ++c) {
+                const aiVector3D& v = mesh->mVertices[mesh->mFaces[f].mIndices[c]];
+                placed.push_back({v.x + static_cast<float>(k), v.y, v.z});
+            }
+    return placed.empty() ? -1 : now_ms() - start;
+}
+
+// One row: rounds of the import and the baseline in turns, their medians, and a note.
+struct scenario {
+    const char* row;
+    std::string what;  // "a URDF arm of 201,200 triangles in 6 meshes", for the note
+    double (*baseline)(const fs::path& folder);
+};
+
+int run_rows(const scenario& s, const fs::path& folder, int rounds, const bench_files& files, std::ofstream& log) {
+    std::vector<double> project, baseline;
+    for (int round = 0; round < rounds; ++round) {
+        double p = 0, b = 0;
+        if (round % 2 == 0) {
+            p = time_import(QUORVANE_MODEL_TOOL, folder);
+            b = s.baseline(folder);
+        } else {
+            b = s.baseline(folder);
+            p = time_import(QUORVANE_MODEL_TOOL, folder);
+        }
+        if (p < 0 || b < 0) {
+            std::fprintf(stderr, "urdf_bench: the %s of %s failed in round %d\n", p < 0 ? "import" : "baseline", s.row,
+                         round);
+            return 1;
+        }
+        log << s.row << " round " << round << ": import " << p << " ms, baseline " << b << " ms\n";
+        project.push_back(p);
+        baseline.push_back(b);
+    }
+    double p = median(project), b = median(baseline);
+    append_row(files, s.row, p, b, p / b, required_ms);  // the target is the time itself
+    char note[320];
+    std::snprintf(note, sizeof note, "%s: %s imports in %.0f ms (median of %d), %s the %.0f ms required; the slowest round took %.0f ms",
+                  s.row, s.what.c_str(), p, rounds, p < required_ms ? "within" : "OVER", required_ms,
+                  *std::max_element(project.begin(), project.end()));
+    append_note(files, note);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     bench_files files;
     if (!parse_bench_files(argc, argv, files)) return 2;
     int rounds = rounds_from(argc, argv, default_rounds);
+    std::ofstream log(files.log, std::ios::app);
 
     fs::path folder = fs::temp_directory_path() / ("quorvane_urdf_bench_" + std::to_string(::getpid()));
     fs::create_directories(folder / "meshes");
     for (const arm_mesh& m : meshes)
         write_binary_stl(folder / "meshes" / m.file, tube_mesh(m.sides, m.rings, m.radius, m.length));
     write_text(folder / "arm.urdf", urdf);
-
-    std::vector<double> project, baseline;
     std::size_t triangles = 0;
-    std::ofstream log(files.log, std::ios::app);
-    for (int round = 0; round < rounds; ++round) {
-        double p = 0, b = 0;
-        if (round % 2 == 0) {
-            p = time_import(QUORVANE_MODEL_TOOL, folder);
-            b = time_baseline(folder, triangles);
-        } else {
-            b = time_baseline(folder, triangles);
-            p = time_import(QUORVANE_MODEL_TOOL, folder);
-        }
-        if (p < 0 || b < 0) {
-            std::fprintf(stderr, "urdf_bench: the %s failed in round %d\n", p < 0 ? "import" : "baseline read", round);
-            fs::remove_all(folder);
-            return 1;
-        }
-        log << "import_urdf round " << round << ": import " << p << " ms, Assimp alone " << b << " ms\n";
-        project.push_back(p);
-        baseline.push_back(b);
-    }
-    fs::remove_all(folder);
+    time_baseline(folder, triangles);
+    int failed = run_rows({"import_urdf", "a URDF arm of " + std::to_string(triangles) + " triangles in 6 meshes",
+                           [](const fs::path& f) { std::size_t t = 0; return time_baseline(f, t); }},
+                          folder, rounds, files, log);
 
-    double p = median(project), b = median(baseline);
-    append_row(files, "import_urdf", p, b, p / b, required_ms);  // the target is the time itself
-    char note[240];
-    std::snprintf(note, sizeof note,
-                  "import_urdf: a URDF arm of %zu triangles in 6 meshes imports in %.0f ms (median of %d), %s the %.0f ms "
-                  "required; the slowest round took %.0f ms",
-                  triangles, p, rounds, p < required_ms ? "within" : "OVER", required_ms,
-                  *std::max_element(project.begin(), project.end()));
-    append_note(files, note);
-    return 0;
+    // The same arm with 500 more visuals of one small mesh on its forearm: placing shapes
+    // must cost what their triangles do, however many there are.
+    write_obj(folder / "meshes" / "bolt.obj", tube_mesh(20, 49, 0.004, 0.01));
+    std::string many = urdf;
+    std::string visuals;
+    for (int k = 0; k < many_visuals; ++k)
+        visuals += "    <visual><origin xyz=\"" + std::to_string(0.0005 * (k % 25)) + " 0.03 " + std::to_string(0.001 * (k / 25)) +
+                   "\"/><geometry><mesh filename=\"meshes/bolt.obj\"/></geometry></visual>\n";
+    many.insert(many.find("  </link>\n</robot>"), visuals);
+    write_text(folder / "arm.urdf", many);
+    if (failed == 0)
+        failed = run_rows({"import_urdf_visuals",
+                           "the arm with " + std::to_string(many_visuals) + " more visuals of one 2,000-triangle mesh",
+                           time_visuals_baseline},
+                          folder, rounds, files, log);
+    fs::remove_all(folder);
+    return failed;
 }
