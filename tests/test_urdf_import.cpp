@@ -727,6 +727,21 @@ TEST(urdf_import, an_output_onto_any_file_the_import_reads_is_refused_by_its_tru
     EXPECT_EQ(run(folder, import + "robot.dat").status, 0);
 }
 
+// A package search has a bound, for a search started at a wrong folder such as /; when it
+// stops there, the refusal says so, rather than that the package is nowhere.
+TEST(urdf_import, a_package_search_that_stops_at_its_bound_says_so) {
+    test_arm arm;
+    arm.forearm_mesh = "package://far_away/fore.stl";
+    fs::path folder = arm_folder(arm);
+    for (int k = 0; k <= 20000; ++k) fs::create_directories(folder / "wide" / ("d" + std::to_string(k)));
+    run_result result = run(folder, tool + " import arm.urdf --package-path wide -o robot.dat");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out,
+              "arm.urdf: error: link fore: mesh package://far_away/fore.stl: no package far_away is found in the "
+              "--package-path folders or ROS_PACKAGE_PATH (the search below wide stopped after 20000 folders: give a "
+              "folder nearer the package, or NAME=DIR)\n");
+}
+
 // Shapes are placed in time that grows with their triangles, not their square; what all
 // the files and shapes of one import bring in has one cap, and passing it is one line.
 TEST(urdf_import, many_shapes_are_placed_and_one_cap_holds_their_corners) {
