@@ -9,6 +9,7 @@
 #include "geometry/convex_hull.h"
 #include "geometry/convex_union.h"
 #include "geometry/coplanar_merge.h"
+#include "geometry/exact_solid.h"
 #include "geometry/hull_points.h"
 #include "geometry/surface_error.h"
 #include "geometry/surface_reduction.h"
@@ -74,6 +75,8 @@ TEST(coplanar_merge, joins_flat_neighbours_and_drops_corners_inside_flat_patches
     };
     for (const auto& c : cases) {
         std::vector<vec3> corners(c.mesh.corners.begin(), c.mesh.corners.end());
+        // The quick bound a fit asks first never rules out what merging reaches.
+        EXPECT_TRUE(may_merge_within(corners, c.mesh.faces, c.corners)) << c.name;
         std::vector<loop> loops = loops_of(c.mesh);
         merge_coplanar(corners, loops);
         drop_unused_corners(corners, loops);
@@ -86,6 +89,13 @@ TEST(coplanar_merge, joins_flat_neighbours_and_drops_corners_inside_flat_patches
             EXPECT_TRUE(flat_and_convex(face)) << c.name;
         }
     }
+}
+
+TEST(exact_solid, a_part_with_more_sharp_corners_than_the_tables_hold_is_not_tried_exactly) {
+    triangle_mesh round = prism_mesh(200, 10, 20);  // 400 corners where a side meets an end
+    std::vector<vec3> corners(round.corners.begin(), round.corners.end());
+    EXPECT_FALSE(may_merge_within(corners, round.faces, 100));
+    EXPECT_TRUE(may_merge_within(corners, round.faces, 400));
 }
 
 TEST(hull_points, keep_every_point_of_a_large_part_within_their_tolerance) {

@@ -23,6 +23,32 @@ std::vector<int> weld_corners(const std::vector<vec3>& corners, std::vector<vec3
     return index_of;
 }
 
+bool may_merge_within(const std::vector<vec3>& corners, const std::vector<std::array<int, 3>>& triangles,
+                      std::size_t most) {
+    std::vector<vec3> welded;
+    std::vector<int> index_of = weld_corners(corners, welded);
+    std::vector<vec3> first_normal(welded.size(), vec3{});
+    std::vector<bool> creased(welded.size(), false);
+    std::size_t kept = 0;
+    for (const std::array<int, 3>& t : triangles) {
+        std::array<std::size_t, 3> c{};
+        for (std::size_t k = 0; k < 3; ++k) c[k] = static_cast<std::size_t>(index_of[static_cast<std::size_t>(t[k])]);
+        vec3 n = cross(welded[c[1]] - welded[c[0]], welded[c[2]] - welded[c[0]]);
+        double size = length(n);
+        if (!(size > 0)) continue;
+        n = (1 / size) * n;
+        for (std::size_t v : c) {
+            if (first_normal[v] == vec3{}) {
+                first_normal[v] = n;
+            } else if (!creased[v] && dot(first_normal[v], n) < 0.5) {
+                creased[v] = true;
+                if (++kept > most) return false;
+            }
+        }
+    }
+    return true;
+}
+
 exact_outcome make_exact_solid(const std::vector<vec3>& corners, const std::vector<std::array<int, 3>>& triangles,
                                exact_solid& out) {
     out = exact_solid{};

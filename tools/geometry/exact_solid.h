@@ -20,6 +20,13 @@ struct exact_solid {
 // order), so that the triangles that touch there share it.
 std::vector<int> weld_corners(const std::vector<vec3>& corners, std::vector<vec3>& distinct);
 
+// False if the mesh surely keeps more than `most` corners however its flat patches are
+// merged: corners where two of the triangles round them face more than 60 degrees apart,
+// past what faces that join may differ by. A fit asks first, to spare a large curved part
+// the work of an exact solid that could never fit the tables.
+bool may_merge_within(const std::vector<vec3>& corners, const std::vector<std::array<int, 3>>& triangles,
+                      std::size_t most);
+
 enum class exact_outcome {
     made,         // out holds the solid
     no_triangles, // no triangle with three distinct corners

@@ -213,7 +213,9 @@ bool make_solids(const std::vector<mesh_object>& placed, bool fit, std::vector<s
     std::vector<exact_solid> exact(meshes.size());
     std::vector<bool> has_exact(meshes.size(), false);
     for (std::size_t i = 0; i < meshes.size(); ++i) {
-        has_exact[i] = !meshes[i].reduced && exact_for(i, meshes[i], fit, exact[i]);
+        has_exact[i] = !meshes[i].reduced &&
+                       (!fit || may_merge_within(meshes[i].corners, meshes[i].triangles, MAX_VERTEX)) &&
+                       exact_for(i, meshes[i], fit, exact[i]);
         all_made = all_made && has_exact[i];
     }
     solids.assign(meshes.size(), solid{});
