@@ -48,13 +48,6 @@ extent extent_of_object(const fs::path& model, int object) {
     return e;
 }
 
-std::string as_obj(const triangle_mesh& m) {
-    std::ostringstream o;
-    for (const auto& c : m.corners) o << "v " << c[0] << " " << c[1] << " " << c[2] << "\n";
-    for (const auto& f : m.faces) o << "f " << f[0] + 1 << " " << f[1] + 1 << " " << f[2] + 1 << "\n";
-    return o.str();
-}
-
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);

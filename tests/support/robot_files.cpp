@@ -17,15 +17,6 @@ std::array<float, 3> as_floats(const std::array<double, 3>& p) {
 
 }  // namespace
 
-triangle_mesh box_mesh(std::array<double, 3> low, std::array<double, 3> high) {
-    triangle_mesh m;
-    for (int k = 0; k < 8; ++k)  // bit 0: high x, bit 1: high y, bit 2: high z
-        m.corners.push_back({k & 1 ? high[0] : low[0], k & 2 ? high[1] : low[1], k & 4 ? high[2] : low[2]});
-    m.faces = {{0, 2, 3}, {0, 3, 1}, {4, 5, 7}, {4, 7, 6}, {0, 1, 5}, {0, 5, 4},
-               {2, 6, 7}, {2, 7, 3}, {0, 4, 6}, {0, 6, 2}, {1, 3, 7}, {1, 7, 5}};
-    return m;
-}
-
 triangle_mesh tube_mesh(int sides, int rings, double radius, double length) {
     triangle_mesh m;
     for (int r = 0; r <= rings; ++r) {

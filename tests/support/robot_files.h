@@ -8,14 +8,7 @@
 #include <string>
 #include <vector>
 
-// A closed mesh, counter-clockwise from outside.
-struct triangle_mesh {
-    std::vector<std::array<double, 3>> corners;
-    std::vector<std::array<int, 3>> faces;
-};
-
-// An axis-aligned box between two opposite corners.
-triangle_mesh box_mesh(std::array<double, 3> low, std::array<double, 3> high);
+#include "mesh_files.h"  // triangle_mesh and box_mesh, defined once for every test
 
 // A tube along x from 0 to length, of the given radius, with closed ends: sides around,
 // rings along; 2 * sides * rings + 2 * sides triangles. The radius swells by a tenth
