@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <vector>
 
@@ -299,6 +300,22 @@ TEST(model_tool, outputs_replace_regular_files_follow_links_and_destroy_nothing_
         std::size_t files = 0;  // and no temporary file is left anywhere
         for (const auto& entry : fs::directory_iterator(folder)) files += entry.path().filename().string()[0] == '.';
         EXPECT_EQ(files, 0U) << command;
+    }
+}
+
+// A write that fails (here at a file-size limit of 1 KiB, as on a full disk) is a
+// refusal, and leaves the file it would have replaced as it was, and no other.
+TEST(model_tool, a_write_that_fails_is_reported_and_replaces_nothing) {
+    fs::path folder = fresh_folder();
+    fs::copy_file(QUORVANE_EXAMPLE_MODEL, folder / "robot.dat");
+    for (const std::string command : {"export robot.dat -o kept", "render robot.dat -o kept"}) {
+        std::ofstream(folder / "kept") << "the user's own";
+        run_result full = run(folder, "sh -c 'ulimit -f 1 && exec " + tool + " " + command + "'");
+        EXPECT_EQ(full.status, 1) << command;
+        EXPECT_EQ(full.err, "quorvane-model: kept: cannot write: File too large\n") << command;
+        std::ifstream kept(folder / "kept");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the user's own") << command;
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}), 2) << command;
     }
 }
 

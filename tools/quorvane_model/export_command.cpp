@@ -1,5 +1,7 @@
 // quorvane-model export: a model file as Wavefront OBJ, written only if the viewer
 // loads the model.
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "obj_export.h"
@@ -46,7 +48,11 @@ int run(int argc, char** argv) {
         tool_failure("%s: cannot write: %s", out, why.c_str());
         return status_refused;
     }
-    write_obj(obj.fp, file);
+    if (!write_obj(obj.fp, file)) {
+        tool_failure("%s: cannot write: %s", out, std::strerror(errno));
+        abandon_output(obj);
+        return status_refused;
+    }
     if (!commit_output(obj, why)) {
         tool_failure("%s: cannot write: %s", out, why.c_str());
         return status_refused;

@@ -7,6 +7,7 @@
 // Exit status: 0 done; 1 an input refused, or a file that cannot be read or written;
 // 2 a wrong command line.
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -37,6 +38,9 @@ std::string command_names() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file that outgrows the file-size limit fails its write, to be reported and its
+    // temporary file removed, rather than ending the process where it stands.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (argc < 2) {
         std::fprintf(stderr, "quorvane-model: a command is needed: %s\n", command_names().c_str());
         print_usage(stderr);
