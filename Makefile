@@ -32,8 +32,9 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
 # The unit and GL tests again, built by Clang with AddressSanitizer and UBSan given in
-# CXXFLAGS, as anyone might build it, rather than through the project's own option.
-SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+# CXXFLAGS, as anyone might build it, rather than through the project's own option. -O1,
+# as the sanitizers' own documents advise: the fit's tests take some minutes each at -O0.
+SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -O1
 test-sanitize:
 	@bash tools/install-deps.sh sanitize
 	CXX=clang++ CXXFLAGS="$(SANITIZE_FLAGS)" cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_WERROR=ON >/dev/null
