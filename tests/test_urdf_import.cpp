@@ -701,6 +701,19 @@ TEST(urdf_import, a_long_comment_first_or_an_axis_written_long_or_short_changes_
     EXPECT_EQ(run(commented, import_arm).out, plain.out);
 }
 
+// A shape far from the rest of its object becomes a piece of its own, far away: each piece
+// is a solid for its own size, however small the object's volume is for its whole extent.
+TEST(urdf_import, a_shape_far_from_the_rest_of_its_object_is_a_piece_of_its_own) {
+    test_arm arm;
+    arm.extra = "<link name=\"far\"><visual><origin xyz=\"-1e5 0 0\"/><geometry><box size=\"0.1 0.1 0.1\"/>"
+                "</geometry></visual></link>\n<joint name=\"away\" type=\"fixed\"><parent link=\"fore\"/>"
+                "<child link=\"far\"/></joint>\n";
+    fs::path folder = arm_folder(arm);
+    run_result result = run(folder, import_arm);
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_EQ(run(folder, tool + " check --strict").status, 0);
+}
+
 TEST(urdf_import, an_output_onto_any_file_the_import_reads_is_refused_by_its_true_name) {
     test_arm arm;
     arm.forearm_mesh = "package://arm_parts/fore.stl";

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "arm_framing.h"
@@ -163,10 +164,33 @@ void print_framing(const std::vector<solid>& solids, const framing_hint& hint) {
                     f.corners, advice.c_str());
 }
 
+// Each closed shell of a solid, as its loops: loops joined through the edges they share.
+std::vector<std::vector<loop>> shells_of(const solid& s) {
+    std::vector<std::size_t> parent(s.loops.size());
+    for (std::size_t i = 0; i < parent.size(); ++i) parent[i] = i;
+    auto root = [&](std::size_t i) {
+        while (parent[i] != i) i = parent[i] = parent[parent[i]];
+        return i;
+    };
+    std::map<std::pair<int, int>, std::size_t> owner;  // an edge, lower corner first -> a loop holding it
+    for (std::size_t i = 0; i < s.loops.size(); ++i)
+        for (std::size_t k = 0; k < s.loops[i].size(); ++k) {
+            int a = s.loops[i][k], b = s.loops[i][(k + 1) % s.loops[i].size()];
+            auto [at, first] = owner.emplace(std::minmax(a, b), i);
+            if (!first) parent[root(i)] = root(at->second);
+        }
+    std::map<std::size_t, std::vector<loop>> shells;
+    for (std::size_t i = 0; i < s.loops.size(); ++i) shells[root(i)].push_back(s.loops[i]);
+    std::vector<std::vector<loop>> result;
+    for (auto& named : shells) result.push_back(std::move(named.second));
+    return result;
+}
+
 // What was written must load in the viewer, and a fit must draw no warning from the
-// checker (but for the object count): anything else is a fault of this tool, never the
-// user's.
-bool verify(const std::string& path, bool fit) {
+// checker (but for the object count), and each of its pieces must be a closed solid with
+// volume for its own size (pieces may lie far apart): anything else is a fault of this
+// tool, never the user's.
+bool verify(const std::string& path, bool fit, const std::vector<solid>& solids) {
     diagnostics d{path, {}};
     bool loaded = load_for_tool(path.c_str(), d, false);
     std::vector<object_summary> summaries;
@@ -183,8 +207,18 @@ bool verify(const std::string& path, bool fit) {
             return false;
         }
     for (std::size_t i = 0; fit && i < summaries.size(); ++i) {
-        double size = length(summaries[i].high - summaries[i].low);
-        if (!summaries[i].closed || !(summaries[i].volume > flat_volume_share * size * size * size)) {
+        bool solid_pieces = summaries[i].closed && i < solids.size();
+        std::vector<vec3> corners;
+        if (solid_pieces)
+            for (const auto& c : solids[i].corners) corners.push_back(to_vec3(c));
+        for (const std::vector<loop>& shell : solid_pieces ? shells_of(solids[i]) : std::vector<std::vector<loop>>{}) {
+            std::vector<vec3> used;
+            for (const loop& l : shell)
+                for (int c : l) used.push_back(corners[static_cast<std::size_t>(c)]);
+            double size = diagonal(box_of(used));
+            solid_pieces = solid_pieces && signed_volume(corners, shell) > flat_volume_share * size * size * size;
+        }
+        if (!solid_pieces) {
             tool_failure("internal fault: written object %zu is not a closed solid with volume", i);
             return false;
         }
@@ -254,7 +288,7 @@ int write_model_from(std::vector<mesh_object> meshes, bool fit, const std::strin
         abandon_output(out);
         return status_refused;
     }
-    if (!verify(out.temporary, fit)) {
+    if (!verify(out.temporary, fit, solids)) {
         abandon_output(out);
         return status_refused;
     }
