@@ -21,14 +21,11 @@
 #include <string>
 #include <vector>
 
-#include "diagnostics.h"
 #include "mesh_placement.h"
-#include "model/model_reader.h"
-#include "model/robot_store.h"
 #include "model_output.h"
-#include "model_survey.h"
 #include "model_writer/solid_writer.h"
 #include "primitive_robots.h"
+#include "written_model.h"
 
 namespace {
 
@@ -48,28 +45,6 @@ struct byte_reader {
         return true;
     }
 };
-
-void collect(void* context, int line, const char* text) { add_error(*static_cast<diagnostics*>(context), line, text); }
-
-// The solids, written, must load; a fit's must draw no warning (but for the object count).
-void check_written(const std::vector<solid>& solids, bool fit) {
-    char* text = nullptr;
-    std::size_t text_size = 0;
-    std::FILE* out = open_memstream(&text, &text_size);
-    write_solids(out, solids);
-    std::fclose(out);
-    std::FILE* model = fmemopen(text, text_size, "r");
-    diagnostics d{"fuzz", {}};
-    load_error error;
-    bool loaded = load_model_stream(model, error, collect, &d);
-    std::fclose(model);
-    require(loaded, "the written model does not load:", error.text.data());
-    survey_model(d);
-    clear_robot_store();
-    std::free(text);
-    for (const diagnostic& x : d.found)
-        require(x.text.rfind("the file has", 0) == 0 || !fit, "the written model draws a warning:", x.text);
-}
 
 }  // namespace
 
@@ -104,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::vector<solid> solids;
         std::vector<fit_note> notes;
         require(make_solids(meshes, true, solids, notes), "a robot of primitives was refused");
-        check_written(solids, true);
+        check_written_model(solids, true, "fuzz_fit");
         return 0;
     }
     for (int object = 0; object < 3; ++object) {
@@ -143,6 +118,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<fit_note> notes;
     if (!make_solids(meshes, fit, solids, notes)) return 0;  // refused with a reason: allowed
 
-    check_written(solids, fit);
+    check_written_model(solids, fit, "fuzz_fit");
     return 0;
 }
