@@ -12,7 +12,7 @@ FUZZ_SECONDS ?= 60
 BENCH_BUILD ?= build-bench
 BENCH_FLAGS ?=
 
-.PHONY: deps configure build run test test-sanitize package fuzz fuzz-fit fuzz-reader bench screenshot fit-picture gallery web clean
+.PHONY: deps configure build run test test-sanitize package fuzz fuzz-fit fuzz-reader fuzz-urdf bench screenshot fit-picture gallery web clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -84,6 +84,21 @@ fuzz-reader:
 	mkdir -p build-fuzz/reader_corpus build-fuzz/artifacts
 	build-fuzz/tests/fuzz_mesh_reader -max_total_time=$(FUZZ_SECONDS) -timeout=60 -max_len=4096 -rss_limit_mb=0 \
 	  -artifact_prefix=build-fuzz/artifacts/ build-fuzz/reader_corpus
+
+# And the URDF import: robots built from bytes, their meshes the fixtures the target
+# writes into a scratch folder, through reading, the arm's mapping, the sandboxed mesh
+# reader, placement and fit; new inputs are merged into tests/fuzz/urdf_corpus. Meshes
+# are read in child processes, so -rss_limit_mb=0 as for fuzz-reader; -malloc_limit_mb
+# still catches any one allocation that runs away.
+fuzz-urdf:
+	@bash tools/install-deps.sh fuzz
+	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_FUZZ=ON -DQUORVANE_WERROR=ON >/dev/null
+	cmake --build build-fuzz --target fuzz_urdf -j$(JOBS)
+	mkdir -p build-fuzz/urdf_corpus build-fuzz/artifacts tests/fuzz/urdf_corpus
+	build-fuzz/tests/fuzz_urdf -max_total_time=$(FUZZ_SECONDS) -timeout=60 -max_len=4096 -rss_limit_mb=0 \
+	  -malloc_limit_mb=2048 -artifact_prefix=build-fuzz/artifacts/ build-fuzz/urdf_corpus tests/fuzz/urdf_corpus \
+	  tests/fuzz/urdf_seeds
+	build-fuzz/tests/fuzz_urdf -merge=1 -rss_limit_mb=0 -timeout=60 tests/fuzz/urdf_corpus build-fuzz/urdf_corpus
 
 # Benchmarks of the viewer's code against baselines that do the least the same job needs,
 # built in release mode in their own folder. Prints the table and writes it to
