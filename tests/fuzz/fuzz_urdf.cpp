@@ -491,14 +491,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     require(solids.size() == 3, "a fit did not make three solids");
-    // And each object a closed solid with volume, by the measure the import checks its
-    // own output with before it puts it in place.
+    // And each object closed, each of its pieces a solid with volume, by the check the
+    // import makes of its own output before it puts it in place.
     std::vector<object_summary> summaries = check_written_model(solids, true, "fuzz_urdf");
-    for (std::size_t i = 0; i < summaries.size(); ++i) {
-        const object_summary& s = summaries[i];
-        double across = length(s.high - s.low);
-        require(s.closed && s.volume > flat_volume_share * across * across * across, "a written object is not a closed solid:",
+    for (std::size_t i = 0; i < summaries.size(); ++i)
+        require(summaries[i].closed && every_piece_has_volume(solids[i]), "a written object is not a closed solid:",
                 std::to_string(i));
-    }
     return 0;
 }

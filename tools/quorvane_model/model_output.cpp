@@ -186,6 +186,23 @@ std::vector<std::vector<loop>> shells_of(const solid& s) {
     return result;
 }
 
+}  // namespace
+
+bool every_piece_has_volume(const solid& s) {
+    std::vector<vec3> corners;
+    for (const auto& c : s.corners) corners.push_back(to_vec3(c));
+    for (const std::vector<loop>& shell : shells_of(s)) {
+        std::vector<vec3> used;
+        for (const loop& l : shell)
+            for (int c : l) used.push_back(corners[static_cast<std::size_t>(c)]);
+        double size = diagonal(box_of(used));
+        if (!(signed_volume(corners, shell) > flat_volume_share * size * size * size)) return false;
+    }
+    return true;
+}
+
+namespace {
+
 // What was written must load in the viewer, and a fit must draw no warning from the
 // checker (but for the object count), and each of its pieces must be a closed solid with
 // volume for its own size (pieces may lie far apart): anything else is a fault of this
@@ -207,18 +224,7 @@ bool verify(const std::string& path, bool fit, const std::vector<solid>& solids)
             return false;
         }
     for (std::size_t i = 0; fit && i < summaries.size(); ++i) {
-        bool solid_pieces = summaries[i].closed && i < solids.size();
-        std::vector<vec3> corners;
-        if (solid_pieces)
-            for (const auto& c : solids[i].corners) corners.push_back(to_vec3(c));
-        for (const std::vector<loop>& shell : solid_pieces ? shells_of(solids[i]) : std::vector<std::vector<loop>>{}) {
-            std::vector<vec3> used;
-            for (const loop& l : shell)
-                for (int c : l) used.push_back(corners[static_cast<std::size_t>(c)]);
-            double size = diagonal(box_of(used));
-            solid_pieces = solid_pieces && signed_volume(corners, shell) > flat_volume_share * size * size * size;
-        }
-        if (!solid_pieces) {
+        if (!summaries[i].closed || i >= solids.size() || !every_piece_has_volume(solids[i])) {
             tool_failure("internal fault: written object %zu is not a closed solid with volume", i);
             return false;
         }

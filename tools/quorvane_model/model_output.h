@@ -26,6 +26,10 @@ struct fit_note {
     std::string against_hull;  // a fit's distance from the part's convex hull, for a line of its own
 };
 
+// True if each closed shell of s (a fit's piece) encloses volume for its own size, as a
+// fit makes every piece: the check a written fit must pass.
+bool every_piece_has_volume(const solid& s);
+
 // The solids for the objects, exactly or fitted, with a note for each. A fit reduces very
 // large objects (reduce_for_fitting), on a copy. False, with every
 // object's problem printed, if any is refused.

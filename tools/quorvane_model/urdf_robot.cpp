@@ -298,20 +298,21 @@ urdf_read read_urdf(const std::string& path, urdf_robot& robot, std::string& why
         }
         if (failure.empty()) failure = messages.first_error;
     }
+    bool copied = false;
     if (!model || !failure.empty() || !model->getRoot()) {
         why = printable_line(failure.empty() ? "urdfdom cannot read it" : failure);
-        return urdf_read::refused;
+    } else {
+        robot = urdf_robot{};
+        robot.name = model->getName();
+        copied = is_tree(*model, why) && copy_tree(*model, robot, why);
     }
-
-    robot = urdf_robot{};
-    robot.name = model->getName();
-    bool copied = is_tree(*model, why) && copy_tree(*model, robot, why);
     // urdfdom's links own their children: dropping a long chain whole would recurse link
-    // by link, so the links are let go of one at a time.
-    for (auto& named : model->links_) {
-        named.second->child_links.clear();
-        named.second->child_joints.clear();
-    }
-    if (!copied) return urdf_read::refused;
-    return urdf_read::read;
+    // by link, and a loop would never be let go of, so the links are let go of one at a
+    // time, whether or not the robot was read.
+    if (model)
+        for (auto& named : model->links_) {
+            named.second->child_links.clear();
+            named.second->child_joints.clear();
+        }
+    return copied ? urdf_read::read : urdf_read::refused;
 }
