@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "address_sanitizer.h"
 #include "arm_geometry.h"
 #include "command_run.h"
 #include "model/face_walk.h"
@@ -801,23 +802,10 @@ TEST(urdf_import, many_shapes_are_placed_and_one_cap_holds_their_corners) {
               "in a modelling tool first\n");
 }
 
-// The tool is built with AddressSanitizer when the tests are (the same CXXFLAGS), and
-// then an address-space limit cannot apply to it.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool sanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool sanitized = true;
-#else
-constexpr bool sanitized = false;
-#endif
-#else
-constexpr bool sanitized = false;
-#endif
-
 // Memory that runs out ends the command in one line and a refusal, never in an abort.
 TEST(urdf_import, memory_that_runs_out_is_one_line) {
-    if (sanitized) GTEST_SKIP() << "no address-space limit under AddressSanitizer";
+    // The tool is built with the tests' CXXFLAGS, so with AddressSanitizer when they are.
+    if (built_with_address_sanitizer) GTEST_SKIP() << "no address-space limit under AddressSanitizer";
     test_arm arm;
     for (int k = 0; k < 60; ++k)  // 3.6 million corners: within the cap, but not within 120 MB
         arm.forearm_collision += "<visual><geometry><mesh filename=\"meshes/fore.stl\"/></geometry></visual>\n";

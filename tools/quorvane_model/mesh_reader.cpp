@@ -31,25 +31,15 @@
 #include <string_view>
 #include <utility>
 
+#include "address_sanitizer.h"
 #include "mesh_header_check.h"
 #include "geometry/surface_reduction.h"
 
 namespace {
 
-// The address-space limit cannot apply under AddressSanitizer, which reserves terabytes
-// of shadow memory up front; there the parent's watch on resident memory must do. GCC
-// says it is on with a macro, Clang through __has_feature, whichever way the flag came.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool limit_address_space = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool limit_address_space = false;
-#else
-constexpr bool limit_address_space = true;
-#endif
-#else
-constexpr bool limit_address_space = true;
-#endif
+// The address-space limit cannot apply under AddressSanitizer; there the parent's watch
+// on resident memory must do.
+constexpr bool limit_address_space = !built_with_address_sanitizer;
 
 // Records of the stream from child to parent.
 enum class record : std::uint8_t { part = 1, failure = 2, end = 3 };
