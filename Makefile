@@ -15,7 +15,7 @@ BENCH_FLAGS ?=
 .PHONY: deps configure build run test test-sanitize package fuzz fuzz-fit fuzz-reader fuzz-urdf bench screenshot fit-picture gallery web clean
 
 deps:
-	@bash tools/install-deps.sh
+	@bash dev/install-deps.sh
 
 configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_WERROR=$(WERROR) >/dev/null
@@ -36,7 +36,7 @@ test: build
 # as the sanitizers' own documents advise: the fit's tests take some minutes each at -O0.
 SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -O1
 test-sanitize:
-	@bash tools/install-deps.sh sanitize
+	@bash dev/install-deps.sh sanitize
 	CXX=clang++ CXXFLAGS="$(SANITIZE_FLAGS)" cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_WERROR=ON >/dev/null
 	cmake --build build-asan -j$(JOBS)
 	cd build-asan && ctest --output-on-failure -j$(JOBS) -LE 'e2e|soak|corpus|web'
@@ -44,7 +44,7 @@ test-sanitize:
 # The Debian package, $(BUILD)/quorvane_VERSION_ARCH.deb, built by CPack for the prefix
 # /usr. Its Depends are the runtime libraries the programs link, as dpkg-shlibdeps finds them.
 package:
-	@bash tools/install-deps.sh package
+	@bash dev/install-deps.sh package
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr -DQUORVANE_WERROR=$(WERROR) >/dev/null
 	cmake --build $(BUILD) -j$(JOBS)
 	rm -f $(BUILD)/quorvane_*.deb
@@ -54,7 +54,7 @@ package:
 # seeds and the example. New inputs that add coverage are merged into tests/fuzz/corpus
 # (commit them); crashes are written to build-fuzz/artifacts/.
 fuzz:
-	@bash tools/install-deps.sh fuzz
+	@bash dev/install-deps.sh fuzz
 	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_FUZZ=ON -DQUORVANE_WERROR=ON >/dev/null
 	cmake --build build-fuzz --target fuzz_model -j$(JOBS)
 	mkdir -p build-fuzz/corpus build-fuzz/artifacts
@@ -65,7 +65,7 @@ fuzz:
 # The same for the fit: triangles and floats through placement, weld, merge and fit, the
 # written model read back and checked; new inputs are merged into tests/fuzz/fit_corpus.
 fuzz-fit:
-	@bash tools/install-deps.sh fuzz
+	@bash dev/install-deps.sh fuzz
 	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_FUZZ=ON -DQUORVANE_WERROR=ON >/dev/null
 	cmake --build build-fuzz --target fuzz_fit -j$(JOBS)
 	mkdir -p build-fuzz/fit_corpus build-fuzz/artifacts
@@ -78,7 +78,7 @@ fuzz-fit:
 # -rss_limit_mb=0 keeps libFuzzer from starting its memory-watching thread: the reader
 # forks, and a fork of a process with other threads can inherit a lock held for ever.
 fuzz-reader:
-	@bash tools/install-deps.sh fuzz
+	@bash dev/install-deps.sh fuzz
 	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_FUZZ=ON -DQUORVANE_WERROR=ON >/dev/null
 	cmake --build build-fuzz --target fuzz_mesh_reader -j$(JOBS)
 	mkdir -p build-fuzz/reader_corpus build-fuzz/artifacts
@@ -91,7 +91,7 @@ fuzz-reader:
 # are read in child processes, so -rss_limit_mb=0 as for fuzz-reader; -malloc_limit_mb
 # still catches any one allocation that runs away.
 fuzz-urdf:
-	@bash tools/install-deps.sh fuzz
+	@bash dev/install-deps.sh fuzz
 	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_FUZZ=ON -DQUORVANE_WERROR=ON >/dev/null
 	cmake --build build-fuzz --target fuzz_urdf -j$(JOBS)
 	mkdir -p build-fuzz/urdf_corpus build-fuzz/artifacts tests/fuzz/urdf_corpus
@@ -104,7 +104,7 @@ fuzz-urdf:
 # built in release mode in their own folder. Prints the table and writes it to
 # $(BUILD)/bench/results.csv; BENCH_FLAGS passes Google Benchmark flags on.
 bench:
-	@bash tools/install-deps.sh bench
+	@bash dev/install-deps.sh bench
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DQUORVANE_BENCH=ON -DQUORVANE_WERROR=ON >/dev/null
 	cmake --build $(BENCH_BUILD) --target benchmarks -j$(JOBS)
 	bash bench/run.sh $(BENCH_BUILD) $(BUILD)/bench/results.csv $(BENCH_FLAGS)
@@ -121,16 +121,16 @@ screenshot: configure
 fit-picture: configure
 	cmake --build $(BUILD) --target quorvane-model write_example_parts make_fit_picture -j$(JOBS)
 	mkdir -p $(BUILD)/fit-picture
-	$(BUILD)/write_example_parts $(BUILD)/fit-picture
+	$(BUILD)/dev/write_example_parts $(BUILD)/fit-picture
 	$(BUILD)/quorvane-model import --fit $(BUILD)/fit-picture/base.ply $(BUILD)/fit-picture/link1.stl \
 	  $(BUILD)/fit-picture/link2.obj -o $(BUILD)/fit-picture/parts.dat
-	$(BUILD)/make_fit_picture docs/fit.png $(BUILD)/fit-picture/parts.dat $(BUILD)/fit-picture/base.ply \
+	$(BUILD)/dev/make_fit_picture docs/fit.png $(BUILD)/fit-picture/parts.dat $(BUILD)/fit-picture/base.ply \
 	  $(BUILD)/fit-picture/link1.stl $(BUILD)/fit-picture/link2.obj
 
 # The viewer as a web page, $(BUILD)/web: a static folder to publish as it is. Installs
-# emscripten and chromium first (tools/install-deps.sh web).
+# emscripten and chromium first (dev/install-deps.sh web).
 web:
-	@bash tools/install-deps.sh web
+	@bash dev/install-deps.sh web
 	JOBS=$(JOBS) bash web/build.sh $(BUILD)/web $(BUILD)/web-build
 
 # The docs' gallery of real arms (docs/gallery-*.png): each imported from its URDF and
@@ -139,7 +139,7 @@ web:
 ROBOTS_DIR ?= ../shared/robots
 gallery: configure
 	cmake --build $(BUILD) --target quorvane-model make_robot_gallery -j$(JOBS)
-	$(BUILD)/tests/make_robot_gallery $(BUILD)/quorvane-model docs $(ROBOTS_DIR)
+	$(BUILD)/dev/make_robot_gallery $(BUILD)/quorvane-model docs $(ROBOTS_DIR)
 
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz $(BENCH_BUILD)

@@ -6,5 +6,5 @@ endif()
 file(READ ${EXPECTED} committed)
 if(NOT generated STREQUAL committed)
   message(FATAL_ERROR "${EXPECTED} is not what ${GENERATOR} writes: regenerate it with\n"
-                      "  build/make_example_robot > examples/robot.dat")
+                      "  build/dev/make_example_robot > examples/robot.dat")
 endif()

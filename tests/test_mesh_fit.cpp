@@ -13,7 +13,7 @@
 
 #include "command_run.h"
 #include "model/model_reader.h"
-#include "model_writer/solid_writer.h"
+#include "modelfile/solid_writer.h"
 #include "geometry/budget_share.h"
 #include "geometry/object_fit.h"
 #include "geometry/solid_fit.h"

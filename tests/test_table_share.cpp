@@ -10,13 +10,13 @@
 #include <random>
 
 #include "command_run.h"
-#include "diagnostics.h"
+#include "check/diagnostics.h"
 #include "geometry/budget_share.h"
 #include "model/model_reader.h"
 #include "model/robot_store.h"
-#include "model_output.h"
-#include "model_survey.h"
-#include "model_writer/solid_writer.h"
+#include "modelfile/model_output.h"
+#include "check/model_survey.h"
+#include "modelfile/solid_writer.h"
 #include "support/primitive_robots.h"
 #include "support/robot_files.h"
 
@@ -109,7 +109,8 @@ TEST(table_share, random_arms_of_primitives_always_settle) {
         std::vector<mesh_object> objects = objects_of(random_arm(random));
         std::vector<solid> solids;
         std::vector<fit_note> notes;
-        ASSERT_TRUE(make_solids(objects, true, solids, notes)) << "arm " << arm;
+        std::vector<std::string> messages;
+        ASSERT_TRUE(make_solids(objects, true, solids, notes, messages)) << "arm " << arm;
         expect_clean(solids, "arm " + std::to_string(arm));
     }
 }

@@ -14,7 +14,7 @@
 #include "command_run.h"
 #include "model/model_reader.h"
 #include "model/robot_store.h"
-#include "offscreen_gl.h"
+#include "offscreen/offscreen_gl.h"
 #include "real_robots.h"
 #include "reference_render.h"
 
@@ -52,7 +52,7 @@ void PrintTo(const real_robot& robot, std::ostream* out) { *out << robot.name; }
 
 TEST_P(urdf_corpus, imports_in_one_command_as_that_arm) {
     const real_robot& robot = GetParam();
-    ASSERT_TRUE(fs::exists(robot.urdf)) << robot.urdf << " is missing: install dart-doc (tools/install-deps.sh does)";
+    ASSERT_TRUE(fs::exists(robot.urdf)) << robot.urdf << " is missing: install dart-doc (dev/install-deps.sh does)";
     fs::path folder = fresh_folder();
     run_result result = run(folder, tool + " import '" + robot.urdf + "' " + robot.package_option + " -o robot.dat");
     ASSERT_EQ(result.status, 0) << result.out << result.err;

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "address_sanitizer.h"
+#include "mesh/address_sanitizer.h"
 #include "arm_geometry.h"
 #include "command_run.h"
 #include "model/face_walk.h"

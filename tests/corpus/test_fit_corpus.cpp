@@ -16,7 +16,7 @@
 #include "command_run.h"
 #include "model/model_reader.h"
 #include "model/robot_store.h"
-#include "model_output.h"
+#include "modelfile/model_output.h"
 #include "support/primitive_robots.h"
 #include "support/surface_check.h"
 #include "urdf_import.h"
@@ -90,7 +90,7 @@ TEST(fit_corpus, real_arms_come_within_their_ceilings_and_as_measured_independen
 }
 
 TEST(fit_corpus, the_kr5s_wrist_or_palm_for_a_base_shares_the_tables) {
-    ASSERT_TRUE(fs::exists(kr5)) << kr5 << " is missing: install dart-doc (tools/install-deps.sh does)";
+    ASSERT_TRUE(fs::exists(kr5)) << kr5 << " is missing: install dart-doc (dev/install-deps.sh does)";
     for (const char* base : {"wrist.STL", "palm.STL"}) {
         fs::path folder = fresh_folder();
         fs::path meshes = kr5 / "meshes";
@@ -107,7 +107,8 @@ TEST(fit_corpus, hundreds_of_random_arms_of_primitives_all_fit) {
         std::vector<mesh_object> objects = objects_of(random_arm(random));
         std::vector<solid> solids;
         std::vector<fit_note> notes;
-        EXPECT_TRUE(make_solids(objects, true, solids, notes)) << "arm " << arm;
+        std::vector<std::string> messages;
+        EXPECT_TRUE(make_solids(objects, true, solids, notes, messages)) << "arm " << arm;
     }
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "model_writer/solid_writer.h"
+#include "modelfile/solid_writer.h"
 #include "scene_math.h"
 
 // The parallelepiped center +- u +- v +- w; any three independent half-edge vectors.

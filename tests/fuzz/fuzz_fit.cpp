@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "mesh_placement.h"
-#include "model_output.h"
-#include "model_writer/solid_writer.h"
+#include "mesh/mesh_placement.h"
+#include "modelfile/model_output.h"
+#include "modelfile/solid_writer.h"
 #include "primitive_robots.h"
 #include "written_model.h"
 
@@ -78,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (meshes.empty()) return 0;
         std::vector<solid> solids;
         std::vector<fit_note> notes;
-        require(make_solids(meshes, true, solids, notes), "a robot of primitives was refused");
+        std::vector<std::string> messages;
+        require(make_solids(meshes, true, solids, notes, messages), "a robot of primitives was refused");
         check_written_model(solids, true, "fuzz_fit");
         return 0;
     }
@@ -116,7 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::vector<solid> solids;
     std::vector<fit_note> notes;
-    if (!make_solids(meshes, fit, solids, notes)) return 0;  // refused with a reason: allowed
+    std::vector<std::string> messages;
+    if (!make_solids(meshes, fit, solids, notes, messages)) return 0;  // refused with a reason: allowed
 
     check_written_model(solids, fit, "fuzz_fit");
     return 0;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "mesh_reader.h"
+#include "mesh/mesh_reader.h"
 
 namespace {
 

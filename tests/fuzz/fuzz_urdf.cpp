@@ -53,7 +53,8 @@
 #include <vector>
 
 #include "geometry/surface.h"
-#include "model_output.h"
+#include "text/printable_line.h"
+#include "modelfile/model_output.h"
 #include "robot_files.h"
 #include "urdf_import.h"
 #include "written_model.h"
@@ -483,7 +484,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::vector<solid> solids;
     std::vector<fit_note> notes;
-    if (!make_solids(objects, true, solids, notes)) {
+    std::vector<std::string> messages;
+    if (!make_solids(objects, true, solids, notes, messages)) {
         printed = printed_so_far();
         require(printable_lines(printed), "a fit refused without printable lines:", printed);
         require(printed.find("cannot share the tables") == std::string::npos, "three objects could not share the tables:",

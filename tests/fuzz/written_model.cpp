@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "diagnostics.h"
+#include "check/diagnostics.h"
 #include "model/model_reader.h"
 #include "model/robot_store.h"
 

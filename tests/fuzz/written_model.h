@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "model_survey.h"
-#include "model_writer/solid_writer.h"
+#include "check/model_survey.h"
+#include "modelfile/solid_writer.h"
 
 std::vector<object_summary> check_written_model(const std::vector<solid>& solids, bool fit, const char* target);

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "offscreen_gl.h"
+#include "offscreen/offscreen_gl.h"
 #include "render/camera.h"
 #include "render/lighting.h"
 

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "primitive_shapes.h"
+#include "urdf/primitive_shapes.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "mesh_placement.h"
+#include "mesh/mesh_placement.h"
 
 struct primitive_shape {
     int object;     // 0 base, 1 link 1, 2 link 2

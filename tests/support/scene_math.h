@@ -8,8 +8,6 @@
 
 #include "geometry/vec3.h"
 
-constexpr double pi = 3.14159265358979323846;
-
 // A 4x4 affine transform, row-major, acting on column vectors as GL's matrices do; a
 // product a * b applies b first, as glMultMatrix does.
 struct mat4 {

@@ -7,7 +7,7 @@
 
 #include "model/model_records.h"
 #include "model/robot_store.h"
-#include "model_survey.h"
+#include "check/model_survey.h"
 #include "tool_common.h"
 
 namespace {

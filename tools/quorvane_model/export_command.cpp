@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "obj_export.h"
+#include "modelfile/obj_export.h"
 #include "output_file.h"
 #include "tool_common.h"
 

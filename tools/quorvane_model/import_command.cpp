@@ -8,14 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "mesh_placement.h"
-#include "mesh_reader.h"
+#include "mesh/mesh_placement.h"
+#include "text/printable_line.h"
+#include "mesh/mesh_reader.h"
 #include "model/robot_store.h"
-#include "model_output.h"
+#include "model_writing.h"
 #include "output_file.h"
 #include "tool_common.h"
 #include "urdf_import.h"
-#include "xml_scan.h"
+#include "urdf/xml_scan.h"
 
 namespace {
 

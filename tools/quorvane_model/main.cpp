@@ -14,7 +14,8 @@
 #include <string>
 
 #include "command.h"
-#include "mesh_reader.h"
+#include "mesh/mesh_reader.h"
+#include "text/printable_line.h"
 #include "tool_common.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "output_file.h"
-#include "png_render.h"
+#include "modelfile/png_render.h"
 #include "tool_common.h"
 
 namespace {
@@ -22,6 +22,31 @@ const char* const help =
 constexpr long long max_picture_side = 8192;
 constexpr int default_picture_side = 400;
 constexpr long long whole_turn = 360;
+
+// Draws the loaded model and writes out_path as a PNG, through a temporary file. False,
+// with a message on standard error and nothing written, if there is no GL context or the
+// file cannot be written.
+bool render_png(const render_request& request, const char* out_path) {
+    std::vector<unsigned char> pixels;
+    std::string why;
+    if (!render_pixels(request, pixels, why)) {
+        tool_failure("%s: no offscreen OpenGL context could be made: %s", out_path, why.c_str());
+        return false;
+    }
+    output_file png;
+    if (!open_output(out_path, png, why)) {
+        tool_failure("%s: cannot write: %s", out_path, why.c_str());
+        return false;
+    }
+    if (!write_png(png.fp, pixels, request.width, request.height)) {
+        abandon_output(png);
+        tool_failure("%s: cannot write: libpng failed", out_path);
+        return false;
+    }
+    if (commit_output(png, why)) return true;
+    tool_failure("%s: cannot write: %s", out_path, why.c_str());
+    return false;
+}
 
 int run(int argc, char** argv) {
     const char* file = nullptr;

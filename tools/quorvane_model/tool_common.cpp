@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "model/model_reader.h"
 
 int usage_error(const command& c, const std::string& what) {
     std::fprintf(stderr, "quorvane-model: %s\nRun 'quorvane-model %s --help' for usage.\n", what.c_str(), c.name);
@@ -61,23 +60,13 @@ template bool parse_reals<3>(const std::string&, std::array<double, 3>&);
 template bool parse_whole_numbers<2>(const std::string&, char, long long, long long, std::array<long long, 2>&);
 template bool parse_whole_numbers<3>(const std::string&, char, long long, long long, std::array<long long, 3>&);
 
-namespace {
-
-void collect_error(void* context, int line, const char* text) {
-    add_error(*static_cast<diagnostics*>(context), line, text);
-}
-
-}  // namespace
-
 bool load_for_tool(const char* file, diagnostics& d, bool print_errors) {
-    std::FILE* fp = open_model_file(file);
-    if (fp == nullptr) {
-        tool_failure("%s: cannot open: %s", file, std::strerror(errno));
+    std::string cannot_open;
+    bool loaded = load_model_file(file, d, cannot_open);
+    if (!cannot_open.empty()) {
+        tool_failure("%s: cannot open: %s", file, cannot_open.c_str());
         return false;
     }
-    load_error first;
-    bool loaded = load_model_stream(fp, first, collect_error, &d);
-    std::fclose(fp);
     if (!loaded && print_errors) print_diagnostics(d);
     return loaded;
 }

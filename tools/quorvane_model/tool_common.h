@@ -7,7 +7,7 @@
 #include <string>
 
 #include "command.h"
-#include "diagnostics.h"
+#include "check/diagnostics.h"
 
 constexpr int status_ok = 0;       // done; the viewer loads the file
 constexpr int status_refused = 1;  // the input is refused, or a file cannot be read or written

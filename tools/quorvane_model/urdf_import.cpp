@@ -8,22 +8,22 @@
 #include <cstdio>
 #include <map>
 
-#include "arm_joints.h"
-#include "arm_mapping.h"
+#include "urdf/arm_joints.h"
+#include "text/printable_line.h"
+#include "urdf/arm_mapping.h"
 #include "command.h"
-#include "mesh_placement.h"
-#include "mesh_reader.h"
-#include "model_output.h"
+#include "mesh/mesh_placement.h"
+#include "mesh/mesh_reader.h"
+#include "model_writing.h"
 #include "output_file.h"
-#include "name_list.h"
-#include "primitive_shapes.h"
+#include "text/name_list.h"
+#include "urdf/primitive_shapes.h"
 #include "tool_common.h"
-#include "urdf_files.h"
-#include "urdf_robot.h"
+#include "urdf/urdf_files.h"
+#include "urdf/urdf_robot.h"
 
 namespace {
 
-constexpr double degrees_per_radian = 180 / 3.14159265358979323846;
 constexpr std::array<const char*, 3> object_names{"base", "link 1", "link 2"};
 
 std::string number_text(const char* format, double value) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "mesh_placement.h"
+#include "mesh/mesh_placement.h"
 
 struct urdf_options {
     std::string path;                          // the URDF

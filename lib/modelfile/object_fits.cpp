@@ -1,0 +1,137 @@
+// Fitting the objects and sharing the tables among them.
+#include "modelfile/object_fits.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+#include "geometry/budget_share.h"
+#include "geometry/object_fit.h"
+#include "model/robot_store.h"
+
+namespace {
+
+// Every object can always have a tetrahedron: what the others leave one object at most.
+constexpr table_budget tetrahedron{4, 6, 4};
+
+// How far up each object is fitted at first: past what one of three objects sharing the
+// tables usually gets.
+constexpr table_budget first_reach_share{30, 60, 40};
+
+double percent(double distance, double diagonal) { return diagonal > 0 ? 100 * distance / diagonal : 0; }
+
+// The shape itself, offered to the sharing only if it draws as a fit would.
+bool exact_offer(const exact_solid& e, fitted_solid& out) {
+    for (const loop& l : e.loops)
+        if (!drawn_as_meant(e.corners, l)) return false;
+    out = fitted_solid{};
+    out.corners = e.corners;
+    out.loops = e.loops;
+    out.faces = e.loops.size();
+    for (const loop& l : e.loops) out.edges += l.size();
+    out.edges /= 2;
+    out.vertices = e.corners.size();
+    out.exact = true;
+    return true;
+}
+
+// The pieces as one object's shells; corners of different pieces at one place (after
+// rounding to floats) become one vertex, which the pieces' own edges then share.
+solid as_one_solid(const object_option& o) {
+    solid s;
+    std::map<std::array<float, 3>, int> index_of;
+    for (const fitted_solid* piece : o.pieces) {
+        std::vector<int> renumbered;
+        for (const vec3& c : piece->corners) {
+            std::array<float, 3> f{static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])};
+            auto found = index_of.emplace(f, static_cast<int>(s.corners.size()));
+            if (found.second) s.corners.push_back(f);
+            renumbered.push_back(found.first->second);
+        }
+        for (const loop& l : piece->loops) {
+            std::vector<int> face;
+            for (int i : l) face.push_back(renumbered[static_cast<std::size_t>(i)]);
+            s.loops.push_back(face);
+        }
+    }
+    return s;
+}
+
+std::string summary_of(const mesh_object& mesh, const object_fit& fit, const object_option& o) {
+    if (o.exact) return "exact";
+    surface_error e = measure_surface(fit.surface, shells_of(o), true);
+    double d = fit.surface.diagonal;
+    char text[400];
+    std::snprintf(text, sizeof text,
+                  "fitted to %.0f triangles as %zu piece%s, error %.2f%% of its %.4g diagonal (95th percentile both ways, "
+                  "%.2f%% at most): the mesh's surface lies %.2f%% from the model's (%.2f%% at most), the model's %.2f%% "
+                  "from the mesh's (%.2f%% at most)%s",
+                  mesh.source_triangles > 0 ? mesh.source_triangles : static_cast<double>(mesh.triangles.size()),
+                  o.pieces.size(), o.pieces.size() == 1 ? "" : "s", percent(e.p95(), d), d, percent(e.max(), d),
+                  percent(e.part_p95, d), percent(e.part_max, d), percent(e.model_p95, d), percent(e.model_max, d),
+                  fit.whole.thickened ? " (it was flat, and is given a thickness of 1% of its size)" : "");
+    return text;
+}
+
+std::string against_hull_of(const object_fit& fit, const object_option& o) {
+    if (o.exact) return "";
+    double outside = 0, beyond = 0, d = fit.whole.diagonal;
+    measure_against_hull(fit.whole, o, outside, beyond);
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "against the mesh's convex hull: the hull pokes out of the model by %.2f%%, the model's corners stand "
+                  "off the hull by %.2f%%",
+                  percent(outside, d), percent(beyond, d));
+    return text;
+}
+
+}  // namespace
+
+bool fit_to_tables(const std::vector<mesh_object>& meshes, const std::vector<exact_solid>& exact,
+                   const std::vector<bool>& has_exact, std::vector<solid>& solids, std::vector<fit_note>& notes,
+                   std::vector<std::string>& messages) {
+    const table_budget tables{MAX_FACE, MAX_EDGE, MAX_VERTEX};
+    std::size_t others = meshes.empty() ? 0 : meshes.size() - 1;
+    const table_budget room{tables.faces - others * tetrahedron.faces, tables.edges - others * tetrahedron.edges,
+                            tables.vertices - others * tetrahedron.vertices};
+    // Each object is first fitted only so far up as objects usually take; the worst one,
+    // and any whose walk had come closer than its choice before it stopped, go on to the
+    // most it could have, and the tables are shared again, until none can go further.
+    const table_budget first_reach{std::min(room.faces, first_reach_share.faces), std::min(room.edges, first_reach_share.edges),
+                                   std::min(room.vertices, first_reach_share.vertices)};
+    std::vector<object_fit> fits(meshes.size());
+    bool all = true;
+    for (std::size_t i = 0; i < meshes.size(); ++i) {
+        fitted_solid offer;
+        bool offered = has_exact[i] && exact_offer(exact[i], offer);
+        if (!fit_object(meshes[i].corners, meshes[i].triangles, meshes[i].group_ends, offered ? &offer : nullptr, room,
+                        first_reach, fits[i])) {
+            messages.push_back("object " + std::to_string(i) + " (" + meshes[i].name + "): error: it cannot be fitted: " + fits[i].why);
+            all = false;
+        }
+    }
+    if (!all) return false;
+    std::vector<std::size_t> pick;
+    std::string why;
+    for (bool again = true; again;) {
+        std::vector<std::vector<share_option>> options(meshes.size());
+        for (std::size_t i = 0; i < meshes.size(); ++i)
+            for (const object_option& o : fits[i].options) options[i].push_back({o.faces, o.edges, o.vertices, o.error, o.exact});
+        if (!share_tables(options, tables, pick, why)) {
+            messages.push_back("error: the objects cannot share the tables: " + why);
+            return false;
+        }
+        double worst = 0;
+        for (std::size_t i = 0; i < meshes.size(); ++i) worst = std::max(worst, fits[i].options[pick[i]].error);
+        again = false;
+        for (std::size_t i = 0; i < meshes.size(); ++i)
+            if (fits[i].options[pick[i]].error == worst || could_go_closer(fits[i], pick[i]))
+                again = walk_further(fits[i], room) || again;
+    }
+    for (std::size_t i = 0; i < meshes.size(); ++i) {
+        const object_option& o = fits[i].options[pick[i]];
+        solids[i] = as_one_solid(o);
+        notes[i] = {summary_of(meshes[i], fits[i], o), against_hull_of(fits[i], o)};
+    }
+    return true;
+}

@@ -1,0 +1,280 @@
+// The rule's walk goes down the tree once, carrying along each path the joints chosen so
+// far; where a path completes an arm it stops. Closest joints, for a refusal, are the
+// three on one path whose axes are nearest the viewer's, the worse of their two angles
+// the measure.
+#include "urdf/arm_joints.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "text/name_list.h"
+#include "text/printable_line.h"
+#include "urdf/arm_mapping.h"
+
+namespace {
+
+// Axes nearer than this share of the distance between the joints' origins lie on one line.
+constexpr double zero_distance_share = 1e-9;
+// Turning joints on one path that the search for the closest three looks at: far more
+// than any arm has, and a bound on what a long chain costs.
+constexpr std::size_t closest_search_depth = 32;
+constexpr std::size_t options_shown = 4;  // --joints lines in a refusal
+constexpr double no_upper_arm_penalty = 1000;  // degrees: more than any two angles
+
+std::string name_of(const urdf_robot& robot, int joint) {
+    return printable_line(robot.joints[static_cast<std::size_t>(joint)].name, 80);
+}
+
+// Each joint's origin and unit axis in the root frame, all joints at 0; a zero axis stays 0.
+struct joint_line {
+    vec3 point{}, axis{};
+};
+
+std::vector<joint_line> joint_lines(const urdf_robot& robot) {
+    std::vector<affine_map> frames(robot.links.size());
+    std::vector<joint_line> lines(robot.joints.size());
+    for (std::size_t l = 1; l < robot.links.size(); ++l) {  // parents come before children
+        const urdf_joint& j = robot.joints[static_cast<std::size_t>(robot.links[l].parent_joint)];
+        affine_map frame = then(j.origin, frames[static_cast<std::size_t>(j.parent_link)]);
+        frames[l] = frame;
+        affine_map turn = frame;
+        turn.offset = {};
+        lines[static_cast<std::size_t>(robot.links[l].parent_joint)] = {frame.offset, unit(map_point(turn, j.axis))};
+    }
+    return lines;
+}
+
+double off_right_angle(const vec3& a, const vec3& b) {
+    return std::asin(std::fmin(1.0, std::fabs(dot(a, b)))) * degrees_per_radian;
+}
+double off_parallel(const vec3& a, const vec3& b) {
+    return std::asin(std::fmin(1.0, length(cross(a, b)))) * degrees_per_radian;
+}
+// Whether the second joint's origin lies away from the first joint's axis.
+bool apart(const joint_line& first, const joint_line& second) {
+    vec3 reach = second.point - first.point;
+    vec3 across = reach - dot(reach, first.axis) * first.axis;
+    return length(across) > zero_distance_share * length(reach) && length(across) > 0;
+}
+
+bool usable(const std::vector<joint_line>& lines, const urdf_robot& robot, int joint) {
+    return turns(robot.joints[static_cast<std::size_t>(joint)]) && lines[static_cast<std::size_t>(joint)].axis != vec3{};
+}
+
+std::string joints_option(const urdf_robot& robot, const std::array<int, 3>& j) {
+    return "--joints " + name_of(robot, j[0]) + "," + name_of(robot, j[1]) + "," + name_of(robot, j[2]);
+}
+
+std::string degrees_text(double degrees) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", degrees);
+    return text;
+}
+
+// The link where the paths from the root to two links part.
+int parting_link(const urdf_robot& robot, int a, int b) {
+    auto path = [&](int link) {
+        std::vector<int> up;
+        for (; link >= 0;) {
+            up.push_back(link);
+            int j = robot.links[static_cast<std::size_t>(link)].parent_joint;
+            link = j < 0 ? -1 : robot.joints[static_cast<std::size_t>(j)].parent_link;
+        }
+        std::reverse(up.begin(), up.end());
+        return up;
+    };
+    std::vector<int> pa = path(a), pb = path(b);
+    std::size_t k = 0;
+    while (k + 1 < pa.size() && k + 1 < pb.size() && pa[k + 1] == pb[k + 1]) ++k;
+    return pa[k];
+}
+
+// Whether a link has a turning joint anywhere below it, for each link.
+std::vector<bool> turning_below(const urdf_robot& robot) {
+    std::vector<bool> below(robot.links.size(), false);
+    for (std::size_t l = robot.links.size(); l-- > 1;) {
+        const urdf_joint& joint = robot.joints[static_cast<std::size_t>(robot.links[l].parent_joint)];
+        if (turns(joint) || below[l]) below[static_cast<std::size_t>(joint.parent_link)] = true;
+    }
+    return below;
+}
+
+std::string several_arms(const urdf_robot& robot, const std::vector<std::array<int, 3>>& arms) {
+    int parting = robot.joints[static_cast<std::size_t>(arms[0][0])].child_link;
+    for (const auto& arm : arms) parting = parting_link(robot, parting, robot.joints[static_cast<std::size_t>(arm[0])].child_link);
+    const std::vector<bool> below = turning_below(robot);
+    std::vector<std::string> branches;
+    for (int j : robot.links[static_cast<std::size_t>(parting)].child_joints) {
+        const urdf_joint& joint = robot.joints[static_cast<std::size_t>(j)];
+        if (turns(joint) || below[static_cast<std::size_t>(joint.child_link)]) branches.push_back(name_of(robot, j));
+    }
+    std::string options;
+    for (std::size_t k = 0; k < arms.size() && k < options_shown; ++k)
+        options += (k == 0 ? "" : " or ") + joints_option(robot, arms[k]);
+    if (arms.size() > options_shown) options += " (and " + std::to_string(arms.size() - options_shown) + " more)";
+    return "the robot branches at link " + printable_line(robot.links[static_cast<std::size_t>(parting)].name, 80) +
+           " into " + std::to_string(branches.size()) + " branches (joints " + name_list(branches) + " lead on), " +
+           std::to_string(arms.size()) + " of them with an arm like the viewer's: name one with " + options +
+           ", and --arm-only leaves the others out";
+}
+
+}  // namespace
+
+bool choose_arm_by_axes(const urdf_robot& robot, std::array<int, 3>& joints, std::string& why) {
+    const std::vector<joint_line> lines = joint_lines(robot);
+    struct pending {
+        int link;
+        std::array<int, 3> chosen;  // -1 where not yet chosen
+    };
+    std::vector<std::array<int, 3>> arms;
+    std::vector<pending> stack{{0, {-1, -1, -1}}};
+    while (!stack.empty()) {
+        pending p = stack.back();
+        stack.pop_back();
+        const auto& children = robot.links[static_cast<std::size_t>(p.link)].child_joints;
+        for (auto c = children.rbegin(); c != children.rend(); ++c) {
+            int j = *c;
+            std::array<int, 3> chosen = p.chosen;
+            if (usable(lines, robot, j)) {
+                const joint_line& line = lines[static_cast<std::size_t>(j)];
+                if (chosen[0] < 0) {
+                    chosen[0] = j;
+                } else if (chosen[1] < 0) {
+                    if (off_right_angle(lines[static_cast<std::size_t>(chosen[0])].axis, line.axis) <= axis_tolerance_degrees)
+                        chosen[1] = j;
+                } else if (off_parallel(lines[static_cast<std::size_t>(chosen[1])].axis, line.axis) <= axis_tolerance_degrees &&
+                           apart(lines[static_cast<std::size_t>(chosen[1])], line)) {
+                    chosen[2] = j;
+                    arms.push_back(chosen);
+                    continue;  // an arm: what lies below it is its hand
+                }
+            }
+            stack.push_back({robot.joints[static_cast<std::size_t>(j)].child_link, chosen});
+        }
+    }
+    std::sort(arms.begin(), arms.end());  // joints are numbered in tree order
+    if (arms.size() == 1) {
+        joints = arms[0];
+        return true;
+    }
+    if (arms.size() > 1) {
+        why = several_arms(robot, arms);
+        return false;
+    }
+
+    // None: the closest three on one path, or the most turning joints any path has.
+    struct step {
+        int link;
+        std::size_t depth;  // of the turning joints above it on its path
+    };
+    std::vector<int> path;  // turning joints from the root to the link being entered
+    std::vector<int> longest;
+    double best = HUGE_VAL;
+    std::array<int, 3> closest{-1, -1, -1};
+    std::vector<step> walk{{0, 0}};
+    while (!walk.empty()) {
+        step s = walk.back();
+        walk.pop_back();
+        path.resize(s.depth);
+        int j = robot.links[static_cast<std::size_t>(s.link)].parent_joint;
+        if (j >= 0 && usable(lines, robot, j)) {
+            if (path.size() < closest_search_depth)
+                for (std::size_t a = 0; a < path.size(); ++a)
+                    for (std::size_t b = a + 1; b < path.size(); ++b) {
+                        const joint_line &base = lines[static_cast<std::size_t>(path[a])],
+                                         &shoulder = lines[static_cast<std::size_t>(path[b])],
+                                         &elbow = lines[static_cast<std::size_t>(j)];
+                        // Three with no upper arm come last, whatever their angles.
+                        double score = std::max(off_right_angle(base.axis, shoulder.axis), off_parallel(shoulder.axis, elbow.axis)) +
+                                       (apart(shoulder, elbow) ? 0 : no_upper_arm_penalty);
+                        if (score < best) {
+                            best = score;
+                            closest = {path[a], path[b], j};
+                        }
+                    }
+            path.push_back(j);
+        }
+        if (path.size() > longest.size()) longest = path;
+        const auto& children = robot.links[static_cast<std::size_t>(s.link)].child_joints;
+        for (auto c = children.rbegin(); c != children.rend(); ++c)
+            walk.push_back({robot.joints[static_cast<std::size_t>(*c)].child_link, path.size()});
+    }
+    if (closest[0] < 0) {
+        std::vector<std::string> names;
+        for (int k : longest) names.push_back(name_of(robot, k));
+        why = "the robot has " + std::to_string(longest.size()) + " revolute or continuous joint" +
+              (longest.size() == 1 ? "" : "s") + " on its chain from the root" +
+              (longest.empty() ? "" : " (" + name_list(names) + ")") +
+              "; the viewer's arm needs three: a base, a shoulder and an elbow";
+        return false;
+    }
+    const joint_line &base = lines[static_cast<std::size_t>(closest[0])], &shoulder = lines[static_cast<std::size_t>(closest[1])],
+                     &elbow = lines[static_cast<std::size_t>(closest[2])];
+    why = "no three of the robot's turning joints make an arm like the viewer's (a base; then a joint within 1 degree "
+          "of a right angle to it; then one within 1 degree of parallel to that, away from its axis): the closest are " +
+          name_of(robot, closest[0]) + ", " + name_of(robot, closest[1]) + " and " + name_of(robot, closest[2]) + ", " +
+          degrees_text(off_right_angle(base.axis, shoulder.axis)) + " degrees from a right angle and " +
+          degrees_text(off_parallel(shoulder.axis, elbow.axis)) + " from parallel" +
+          (apart(shoulder, elbow) ? "" : ", the third on the second's axis") + ": " + joints_option(robot, closest);
+    return false;
+}
+
+std::vector<held_joint> held_joints(const urdf_robot& robot, const std::array<int, 3>& joints) {
+    std::vector<held_joint> held;
+    const char* where = "between joint 1 and joint 2";
+    for (int j = robot.links[static_cast<std::size_t>(robot.joints[static_cast<std::size_t>(joints[2])].parent_link)].parent_joint;
+         j >= 0; j = robot.links[static_cast<std::size_t>(robot.joints[static_cast<std::size_t>(j)].parent_link)].parent_joint) {
+        if (j == joints[1]) {
+            where = "between the base and joint 1";
+        } else if (j == joints[0]) {
+            where = "before the base";
+        } else if (turns(robot.joints[static_cast<std::size_t>(j)])) {
+            held.push_back({j, where});
+        }
+    }
+    std::reverse(held.begin(), held.end());
+    return held;
+}
+
+namespace {
+
+// For each link, whether every moving joint on its path from the root lies on the arm's
+// chain (above joint 1).
+std::vector<bool> on_the_chain(const urdf_robot& robot, const std::array<int, 3>& joints) {
+    std::vector<bool> chain_joint(robot.joints.size(), false);
+    for (int j = robot.links[static_cast<std::size_t>(robot.joints[static_cast<std::size_t>(joints[1])].parent_link)].parent_joint;
+         j >= 0; j = robot.links[static_cast<std::size_t>(robot.joints[static_cast<std::size_t>(j)].parent_link)].parent_joint)
+        chain_joint[static_cast<std::size_t>(j)] = true;
+    std::vector<bool> kept(robot.links.size(), true);
+    for (std::size_t l = 1; l < robot.links.size(); ++l) {
+        int j = robot.links[l].parent_joint;
+        const urdf_joint& joint = robot.joints[static_cast<std::size_t>(j)];
+        bool moves = joint.type != urdf_joint::kind::fixed;
+        kept[l] = kept[static_cast<std::size_t>(joint.parent_link)] && (!moves || chain_joint[static_cast<std::size_t>(j)]);
+    }
+    return kept;
+}
+
+}  // namespace
+
+std::vector<int> branches_off_the_arm(const urdf_robot& robot, const std::array<int, 3>& joints,
+                                      const std::vector<int>& object_of_link) {
+    const std::vector<bool> kept = on_the_chain(robot, joints);
+    std::vector<int> branches;
+    for (std::size_t l = 1; l < robot.links.size(); ++l) {
+        const urdf_joint& joint = robot.joints[static_cast<std::size_t>(robot.links[l].parent_joint)];
+        if (object_of_link[l] == 0 && !kept[l] && kept[static_cast<std::size_t>(joint.parent_link)])
+            branches.push_back(robot.links[l].parent_joint);
+    }
+    return branches;
+}
+
+std::vector<int> leave_out_branches(const urdf_robot& robot, const std::array<int, 3>& joints,
+                                    std::vector<int>& object_of_link) {
+    std::vector<int> branches = branches_off_the_arm(robot, joints, object_of_link);
+    const std::vector<bool> kept = on_the_chain(robot, joints);
+    for (std::size_t l = 0; l < robot.links.size(); ++l)
+        if (object_of_link[l] == 0 && !kept[l]) object_of_link[l] = -1;
+    return branches;
+}

@@ -1,0 +1,196 @@
+// Choosing the arm's joints in the robot's tree, and the geometry of the mapping.
+#include "urdf/arm_mapping.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "text/printable_line.h"
+#include "render/scene.h"
+#include "urdf/arm_joints.h"
+
+namespace {
+
+// The second joint's two candidate turns count as equal within this (radians): a robot
+// whose upper arm stands exactly upright at 0 then turns the positive way, not whichever
+// way rounding favours.
+constexpr double tie_radians = 1e-9;
+// Axes nearer than this share of the distance between the joints' origins lie on one line.
+constexpr double zero_distance_share = 1e-9;
+
+std::string name_of(const urdf_joint& j) { return printable_line(j.name, 80); }
+
+// True if joint upper lies on the path from the root to joint lower, above it.
+bool above(const urdf_robot& robot, int upper, int lower) {
+    for (int j = robot.links[static_cast<std::size_t>(robot.joints[static_cast<std::size_t>(lower)].parent_link)].parent_joint;
+         j >= 0; j = robot.links[static_cast<std::size_t>(robot.joints[static_cast<std::size_t>(j)].parent_link)].parent_joint)
+        if (j == upper) return true;
+    return false;
+}
+
+bool find_named(const urdf_robot& robot, const std::vector<std::string>& names, std::array<int, 3>& joints,
+                std::string& why) {
+    const char* roles[] = {"the base", "joint 1", "joint 2"};
+    for (std::size_t k = 0; k < 3; ++k) {
+        joints[k] = -1;
+        for (std::size_t j = 0; j < robot.joints.size(); ++j)
+            if (robot.joints[j].name == names[k]) joints[k] = static_cast<int>(j);
+        if (joints[k] < 0) {
+            why = "--joints: the robot has no joint named " + printable_line(names[k], 80);
+            return false;
+        }
+        if (!turns(robot.joints[static_cast<std::size_t>(joints[k])])) {
+            why = "--joints: joint " + printable_line(names[k], 80) + ", for " + roles[k] +
+                  ", is not revolute or continuous: the viewer's joints turn";
+            return false;
+        }
+    }
+    for (std::size_t k = 0; k < 2; ++k)
+        if (!above(robot, joints[k], joints[k + 1])) {
+            why = "--joints: joint " + printable_line(names[k + 1], 80) + " is not below joint " +
+                  printable_line(names[k], 80) + ": the base, joint 1 and joint 2 must lie on one path from the root, in that order";
+            return false;
+        }
+    return true;
+}
+
+// The joint's frame in the root frame, with the given frames of the links.
+affine_map joint_frame(const urdf_robot& robot, const std::vector<affine_map>& frames, int joint) {
+    const urdf_joint& j = robot.joints[static_cast<std::size_t>(joint)];
+    return then(j.origin, frames[static_cast<std::size_t>(j.parent_link)]);
+}
+
+vec3 direction_in(const affine_map& frame, const vec3& d) {
+    affine_map turn = frame;
+    turn.offset = {};
+    return unit(map_point(turn, d));
+}
+
+// Every link's frame in the root frame, all joints at 0 but one at angle.
+std::vector<affine_map> link_frames(const urdf_robot& robot, int turned, double angle) {
+    std::vector<affine_map> frames(robot.links.size());
+    for (std::size_t l = 1; l < robot.links.size(); ++l) {
+        int j = robot.links[l].parent_joint;
+        const urdf_joint& joint = robot.joints[static_cast<std::size_t>(j)];
+        affine_map motion;
+        if (j == turned) motion = rotation_about(unit(joint.axis), angle);
+        frames[l] = then(motion, joint_frame(robot, frames, j));
+    }
+    return frames;
+}
+
+double angle_between_lines(const vec3& a, const vec3& b) {
+    return std::asin(std::fmin(1.0, length(cross(a, b)))) * degrees_per_radian;
+}
+
+}  // namespace
+
+affine_map rotation_about(const vec3& a, double angle) {
+    double c = std::cos(angle), s = std::sin(angle), t = 1 - c;
+    affine_map r;
+    r.linear = {c + t * a[0] * a[0],        t * a[0] * a[1] - s * a[2], t * a[0] * a[2] + s * a[1],
+                t * a[0] * a[1] + s * a[2], c + t * a[1] * a[1],        t * a[1] * a[2] - s * a[0],
+                t * a[0] * a[2] - s * a[1], t * a[1] * a[2] + s * a[0], c + t * a[2] * a[2]};
+    return r;
+}
+
+bool choose_joints(const urdf_robot& robot, const std::vector<std::string>& names, std::array<int, 3>& joints,
+                   std::string& why) {
+    return names.empty() ? choose_arm_by_axes(robot, joints, why) : find_named(robot, names, joints, why);
+}
+
+bool map_arm(const urdf_robot& robot, const std::array<int, 3>& chosen, arm_mapping& m, std::string& why) {
+    const std::array<int, 3> joints = chosen;  // chosen may be m's own
+    m = arm_mapping{};
+    m.joints = joints;
+    const char* roles[] = {"base", "shoulder", "elbow"};
+    std::vector<affine_map> rest = link_frames(robot, -1, 0);
+    std::array<vec3, 3> point{}, axis{};
+    for (std::size_t k = 0; k < 3; ++k) {
+        const urdf_joint& j = robot.joints[static_cast<std::size_t>(joints[k])];
+        affine_map frame = joint_frame(robot, rest, joints[k]);
+        point[k] = frame.offset;
+        axis[k] = direction_in(frame, j.axis);
+        if (axis[k] == vec3{}) {
+            why = std::string("the ") + roles[k] + " joint " + name_of(j) + " has no axis direction (its axis is 0 0 0)";
+            return false;
+        }
+    }
+    const std::string base = name_of(robot.joints[static_cast<std::size_t>(joints[0])]);
+    const std::string shoulder = name_of(robot.joints[static_cast<std::size_t>(joints[1])]);
+    const std::string elbow = name_of(robot.joints[static_cast<std::size_t>(joints[2])]);
+
+    double off_right = std::asin(std::fmin(1.0, std::fabs(dot(axis[0], axis[1])))) * degrees_per_radian;
+    if (off_right > axis_tolerance_degrees) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.2f", off_right);
+        why = "the shoulder axis (" + shoulder + ") is " + text + " degrees from a right angle to the base axis (" + base +
+              "); the viewer's joints need it within 1 degree";
+        return false;
+    }
+    double off_parallel = angle_between_lines(axis[1], axis[2]);
+    if (off_parallel > axis_tolerance_degrees) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.2f", off_parallel);
+        why = "the elbow axis (" + elbow + ") is " + text + " degrees from parallel to the shoulder axis (" + shoulder +
+              "); the viewer's joints need it within 1 degree";
+        return false;
+    }
+
+    // The upper arm: from the shoulder axis to the elbow joint's origin, square to the shoulder axis.
+    vec3 reach = point[2] - point[1];
+    vec3 arm = reach - dot(reach, axis[1]) * axis[1];
+    m.upper_arm = length(arm);
+    if (!(m.upper_arm > zero_distance_share * length(reach)) || !(m.upper_arm > 0)) {
+        why = "the elbow axis (" + elbow + ") lies on the shoulder axis (" + shoulder +
+              "): there is no distance between them for the upper arm";
+        return false;
+    }
+
+    // Turning the shoulder by t takes arm to arm cos t + (axis x arm) sin t; its part along
+    // the base axis is a cos t + b sin t, which is 0 at atan2(-a, b) and half a turn on.
+    double a = dot(axis[0], arm), b = dot(axis[0], cross(axis[1], arm));
+    double t = std::atan2(-a, b);
+    double other = t > 0 ? t - pi : t + pi;
+    if (std::fabs(std::fabs(t) - std::fabs(other)) <= tie_radians)
+        t = std::fmax(t, other);
+    else if (std::fabs(other) < std::fabs(t))
+        t = other;
+    m.reference_angle = t;
+
+    m.z = axis[0][2] >= 0 ? axis[0] : -1.0 * axis[0];
+    vec3 arm_shown = std::cos(t) * arm + std::sin(t) * cross(axis[1], arm);
+    m.x = unit(arm_shown - dot(arm_shown, m.z) * m.z);
+    m.y = cross(m.z, m.x);
+
+    // The point of the shoulder axis nearest the base axis (the axes are far from parallel).
+    vec3 w = point[1] - point[0];
+    double c = dot(axis[0], axis[1]), d = dot(axis[0], w), e = dot(axis[1], w);
+    double along_shoulder = (c * d - e) / (1 - c * c);
+    double along_base = (d - c * e) / (1 - c * c);
+    m.origin = point[1] + along_shoulder * axis[1];
+    m.shoulder_miss = length(m.origin - (point[0] + along_base * axis[0]));
+
+    m.scale = joint2_pivot_x / m.upper_arm;
+    if (!std::isfinite(m.scale)) {
+        why = "the upper arm, from " + shoulder + " to " + elbow + ", is too short to scale to the viewer's";
+        return false;
+    }
+    for (std::size_t k = 0; k < 3; ++k) {
+        const vec3& row = k == 0 ? m.x : k == 1 ? m.y : m.z;
+        for (std::size_t i = 0; i < 3; ++i) m.to_model.linear[k * 3 + i] = m.scale * row[i];
+        m.to_model.offset[k] = -m.scale * dot(row, m.origin);
+    }
+
+    // The viewer turns the base about +z and its joints about -y.
+    vec3 elbow_axis_shown = map_point(rotation_about(axis[1], t), axis[2]);
+    m.same_direction = {axis[0][2] >= 0, dot(axis[1], m.y) < 0, dot(elbow_axis_shown, m.y) < 0};
+
+    m.link_frames = link_frames(robot, joints[1], t);
+    m.object_of_link.assign(robot.links.size(), 0);
+    for (std::size_t l = 1; l < robot.links.size(); ++l) {
+        int j = robot.links[l].parent_joint;
+        m.object_of_link[l] = j == joints[1] ? 1 : j == joints[2] ? 2
+                              : m.object_of_link[static_cast<std::size_t>(robot.joints[static_cast<std::size_t>(j)].parent_link)];
+    }
+    return true;
+}
