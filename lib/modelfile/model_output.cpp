@@ -2,7 +2,6 @@
 #include "modelfile/model_output.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -10,6 +9,7 @@
 #include <memory>
 
 #include "check/diagnostics.h"
+#include "text/line_format.h"
 #include "geometry/exact_solid.h"
 #include "geometry/surface_reduction.h"
 #include "geometry/table_counts.h"
@@ -27,51 +27,35 @@ std::string point_text(const vec3& p) {
 
 namespace {
 
-// Adds a line to messages, printf style; a newline at its end is the printer's to add.
-[[gnu::format(printf, 2, 3)]] void say(std::vector<std::string>& messages, const char* format, ...) {
-    std::va_list args;
-    va_start(args, format);
-    std::va_list again;
-    va_copy(again, args);
-    int size = std::vsnprintf(nullptr, 0, format, args);
-    va_end(args);
-    std::string line(static_cast<std::size_t>(size > 0 ? size : 0) + 1, '\0');
-    std::vsnprintf(line.data(), line.size(), format, again);
-    va_end(again);
-    line.resize(static_cast<std::size_t>(size > 0 ? size : 0));
-    if (!line.empty() && line.back() == '\n') line.pop_back();
-    messages.push_back(line);
-}
-
 // The exact solid of an object, or false with its problem printed.
 bool exact_for(std::size_t i, const mesh_object& o, bool fit, exact_solid& solid, std::vector<std::string>& messages) {
     std::string tail = fit ? "" : "; use --fit to fit it";
     switch (make_exact_solid(o.corners, o.triangles, solid)) {
     case exact_outcome::made:
         if (solid.turned_outward && !fit)
-            say(messages, "object %zu (%s): note: its faces pointed inward; they are turned to face outward\n", i,
+            add_line(messages, "object %zu (%s): note: its faces pointed inward; they are turned to face outward\n", i,
                         o.name.c_str());
         return true;
     case exact_outcome::no_triangles:
-        if (!fit) say(messages, "object %zu (%s): error: the mesh has no triangle with area\n", i, o.name.c_str());
+        if (!fit) add_line(messages, "object %zu (%s): error: the mesh has no triangle with area\n", i, o.name.c_str());
         return false;
     case exact_outcome::not_closed:
         if (fit) return false;
         if (solid.use.walked_twice > 0)
-            say(messages, "object %zu (%s): error: the surface is not turned one way: %zu edge%s walked the same way by "
+            add_line(messages, "object %zu (%s): error: the surface is not turned one way: %zu edge%s walked the same way by "
                         "two triangles (flipped triangles, or more than two faces at an edge), one from %s to %s%s\n",
                         i, o.name.c_str(), solid.use.walked_twice, solid.use.walked_twice == 1 ? " is" : "s are",
                         point_text(solid.corners[static_cast<std::size_t>(solid.use.first_twice[0])]).c_str(),
                         point_text(solid.corners[static_cast<std::size_t>(solid.use.first_twice[1])]).c_str(), tail.c_str());
         else
-            say(messages, "object %zu (%s): error: the surface is open: %zu edge%s only one triangle, one from %s to "
+            add_line(messages, "object %zu (%s): error: the surface is open: %zu edge%s only one triangle, one from %s to "
                         "%s%s\n",
                         i, o.name.c_str(), solid.use.border, solid.use.border == 1 ? " borders" : "s border",
                         point_text(solid.corners[static_cast<std::size_t>(solid.use.first_border[0])]).c_str(),
                         point_text(solid.corners[static_cast<std::size_t>(solid.use.first_border[1])]).c_str(), tail.c_str());
         return false;
     case exact_outcome::no_volume:
-        if (!fit) say(messages, "object %zu (%s): error: the surface encloses no volume%s\n", i, o.name.c_str(), tail.c_str());
+        if (!fit) add_line(messages, "object %zu (%s): error: the surface encloses no volume%s\n", i, o.name.c_str(), tail.c_str());
         return false;
     }
     return false;
@@ -87,7 +71,7 @@ bool exact_fits(const std::vector<mesh_object>& meshes, const std::vector<exact_
         for (std::size_t k = 0; k < 3; ++k) {
             auto [used, capacity] = sum.used_and_capacity()[k];
             if (used > capacity) {
-                say(messages, "object %zu (%s): error: it has %zu faces, %zu edges and %zu vertices; that brings the %s "
+                add_line(messages, "object %zu (%s): error: it has %zu faces, %zu edges and %zu vertices; that brings the %s "
                             "to %zu, %zu over the %zu the viewer holds; use --fit to fit it\n",
                             i, meshes[i].name.c_str(), own.faces, own.edges, own.vertices, table_names[k], used,
                             used - capacity, capacity);
@@ -146,7 +130,7 @@ bool make_solids(const std::vector<mesh_object>& placed, bool fit, std::vector<s
     }
     const std::vector<mesh_object>& meshes = large ? reduced : placed;
     if (meshes.size() > static_cast<std::size_t>(MAX_OBJECT)) {
-        say(messages, "error: the meshes hold %zu objects, %zu over the %d the viewer holds\n", meshes.size(),
+        add_line(messages, "error: the meshes hold %zu objects, %zu over the %d the viewer holds\n", meshes.size(),
                     meshes.size() - MAX_OBJECT, MAX_OBJECT);
         return false;
     }

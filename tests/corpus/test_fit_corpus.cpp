@@ -19,7 +19,7 @@
 #include "modelfile/model_output.h"
 #include "support/primitive_robots.h"
 #include "support/surface_check.h"
-#include "urdf_import.h"
+#include "urdf/robot_import.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ TEST(fit_corpus, real_arms_come_within_their_ceilings_and_as_measured_independen
         options.path = (folder / urdf).string();
         options.package_folders = {(folder / package).string()};
         std::vector<mesh_object> objects;
-        ASSERT_EQ(place_urdf_robot(options, objects), 0) << arm.name;
+        ASSERT_TRUE(place_urdf_robot(options, objects).done()) << arm.name;
         load_error error;
         ASSERT_TRUE(load_model(out.c_str(), error)) << error.text.data();
         for (int i = 0; i < 3; ++i) {

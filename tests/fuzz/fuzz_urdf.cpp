@@ -56,7 +56,7 @@
 #include "text/printable_line.h"
 #include "modelfile/model_output.h"
 #include "robot_files.h"
-#include "urdf_import.h"
+#include "urdf/robot_import.h"
 #include "written_model.h"
 
 namespace fs = std::filesystem;
@@ -467,17 +467,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(::ftruncate(fileno(stdout), 0) == 0 && std::fseek(stdout, 0, SEEK_SET) == 0, "cannot empty the printed file");
 
     std::vector<mesh_object> objects;
-    int status = place_urdf_robot(options, objects);
+    import_step step = place_urdf_robot(options, objects);
     std::string printed = printed_so_far();
-    if (status != 0) {
-        const std::string start = options.path + ": error: ";
-        require(status == 1, "an import ended with status", std::to_string(status));
-        require(printed.size() > start.size() && printed.compare(0, start.size(), start) == 0 &&
-                    printed.find('\n') == printed.size() - 1 && printable(printed.substr(0, printed.size() - 1)),
-                "a refusal that is not one printable line:", printed);
+    require(printed.empty(), "the import printed while placing a robot:", printed);
+    if (!step.done()) {
+        require(step.how == import_step::outcome::refused, "the URDF written could not be opened:", step.why);
+        require(!step.why.empty() && printable(step.why), "a refusal that is not one printable line:", step.why);
         return 0;
     }
-    require(printed.empty(), "an import not refused printed before fitting:", printed);
     check_objects(objects);
 
     if (fitted_before(objects)) return 0;

@@ -281,8 +281,7 @@ int run(int argc, char** argv) {
         return usage_error(import_command, std::string("-o ") + out + " " + why);
     if (is_robot) {
         robot.path = sources.front().path;
-        robot.out = out;
-        return import_urdf(robot);
+        return import_urdf(robot, out);
     }
     if (robot_options)
         return usage_error(import_command,

@@ -4,325 +4,40 @@
 // shapes are in, fitted and written to a temporary file, and then the fit's own report.
 #include "urdf_import.h"
 
-#include <cmath>
 #include <cstdio>
-#include <map>
+#include <utility>
+#include <vector>
 
-#include "urdf/arm_joints.h"
-#include "text/printable_line.h"
-#include "urdf/arm_mapping.h"
 #include "command.h"
-#include "mesh/mesh_placement.h"
-#include "mesh/mesh_reader.h"
 #include "model_writing.h"
 #include "output_file.h"
-#include "text/name_list.h"
-#include "urdf/primitive_shapes.h"
 #include "tool_common.h"
-#include "urdf/urdf_files.h"
-#include "urdf/urdf_robot.h"
 
 namespace {
 
-constexpr std::array<const char*, 3> object_names{"base", "link 1", "link 2"};
-
-std::string number_text(const char* format, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
-// A number to a given count of places, without trailing zeros or a minus sign on 0.
-std::string rounded_text(double value, int places) {
-    std::string text = number_text(("%." + std::to_string(places) + "f").c_str(), value);
-    while (text.back() == '0') text.pop_back();
-    if (text.back() == '.') text.pop_back();
-    return text == "-0" ? "0" : text;
-}
-
-// Angles as a person reads them: degrees to 0.01, radians to 1e-6.
-std::string degrees_text(double radians) { return rounded_text(radians * degrees_per_radian, 2); }
-std::string radians_text(double radians) { return rounded_text(radians, 6); }
-
-std::string joint_name(const urdf_robot& robot, int joint) {
-    return printable_line(robot.joints[static_cast<std::size_t>(joint)].name, 80);
-}
-
-std::string link_name(const urdf_robot& robot, std::size_t link) { return printable_line(robot.links[link].name, 80); }
-
-// "viewer joint 1 = 90 deg - shoulder (opposite direction: u turns it the negative way, d the positive)";
-// plus is what turns the viewer's joint the positive way, with its verb.
-std::string correspondence(const std::string& viewer, const std::string& joint, double reference, bool same,
-                           const char* plus, const char* minus) {
-    std::string at = degrees_text(reference), value;
-    if (same)
-        value = at == "0" ? joint : joint + (at[0] == '-' ? " + " + at.substr(1) : " - " + at) + " deg";
+int refuse(const urdf_options& options, const import_step& step) {
+    if (step.how == import_step::outcome::cannot_open)
+        tool_failure("%s: cannot open: %s", options.path.c_str(), step.why.c_str());
     else
-        value = at == "0" ? "-" + joint : at + " deg - " + joint;
-    return viewer + " = " + value + (same ? " (same direction: " : " (opposite direction: ") + plus + " it the " +
-           (same ? "positive" : "negative") + " way, " + minus + " the " + (same ? "negative" : "positive") + ")";
-}
-
-struct placed_robot {
-    std::vector<mesh_object> objects{3};
-    std::vector<std::string> notes;  // shapes left out
-};
-
-const char* shape_name(urdf_shape::kind k) {
-    switch (k) {
-    case urdf_shape::kind::box: return "box";
-    case urdf_shape::kind::cylinder: return "cylinder";
-    case urdf_shape::kind::sphere: return "sphere";
-    case urdf_shape::kind::mesh: break;
-    }
-    return "mesh";
-}
-
-// A mesh's file, resolved, and once read, its parts.
-struct mesh_file {
-    std::string path;
-    bool read = false;
-    std::vector<mesh_part> parts;
-};
-
-class urdf_import {
-public:
-    explicit urdf_import(const urdf_options& options)
-        : options_(options), files_(options.path, options.package_folders, options.named_packages) {}
-    int run();
-    int place(std::vector<mesh_object>& objects);
-
-private:
-    const std::vector<urdf_shape>& shapes_of(std::size_t link) const {
-        return options_.collision ? robot_.links[link].collisions : robot_.links[link].visuals;
-    }
-    const char* shapes_word() const { return options_.collision ? "collision" : "visual"; }
-    int refuse(const std::string& why) const {
-        std::printf("%s: error: %s\n", options_.path.c_str(), why.c_str());
-        return status_refused;
-    }
-    int refuse_link(std::size_t link, const std::string& why) const {
-        return refuse("link " + link_name(robot_, link) + ": " + why);
-    }
-    bool every_object_has_shapes(std::string& why) const;
-    int resolve_meshes();
-    int place_shapes();
-    void report() const;
-
-    urdf_options options_;
-    mesh_files files_;
-    urdf_robot robot_;
-    arm_mapping mapping_;
-    std::map<std::string, mesh_file> meshes_;  // by the name the URDF gives
-    placed_robot placed_;
-    std::vector<int> left_out_;  // joints where the branches --arm-only leaves out start
-    std::uint64_t placed_corners_ = 0;
-};
-
-bool urdf_import::every_object_has_shapes(std::string& why) const {
-    for (int object = 0; object < 3; ++object) {
-        std::vector<std::string> links;
-        bool any = false, other_kind = false;
-        for (std::size_t l = 0; l < robot_.links.size(); ++l) {
-            if (mapping_.object_of_link[l] != object) continue;
-            links.push_back(link_name(robot_, l));
-            any = any || !shapes_of(l).empty();
-            other_kind = other_kind || !(options_.collision ? robot_.links[l].visuals : robot_.links[l].collisions).empty();
-        }
-        if (!any) {
-            why = "object " + std::to_string(object) + " (" + object_names[static_cast<std::size_t>(object)] +
-                  ") would be empty: none of its links (" + name_list(links) + ") has " + shapes_word() + " shapes" +
-                  (other_kind ? options_.collision ? "; without --collision the visual shapes are taken"
-                                                   : "; --collision takes their collision shapes"
-                              : "");
-            return false;
-        }
-    }
-    return true;
-}
-
-int urdf_import::resolve_meshes() {
-    std::vector<input_file> inputs;
-    for (std::size_t l = 0; l < robot_.links.size(); ++l)
-        for (const urdf_shape& s : shapes_of(l)) {
-            if (mapping_.object_of_link[l] < 0 || s.shape != urdf_shape::kind::mesh || meshes_.count(s.file) > 0) continue;
-            mesh_file file;
-            std::string why;
-            if (!files_.resolve(s.file, file.path, why))
-                return refuse_link(l, "mesh " + printable_line(s.file) + ": " + why);
-            inputs.push_back({file.path, "the mesh " + printable_line(s.file) + " of link " + link_name(robot_, l)});
-            meshes_.emplace(s.file, file);
-        }
-    // The package.xml files looked into count as read: one written over would lose its package.
-    for (const std::string& manifest : files_.manifests_read())
-        inputs.push_back({manifest, "a package's package.xml"});
-    if (std::string why = output_refusal(options_.out, inputs); !why.empty())
-        return usage_error(import_command, "-o " + options_.out + " " + why);
-    return status_ok;
-}
-
-int urdf_import::place_shapes() {
-    char placement[96];
-    std::snprintf(placement, sizeof placement, "placed on the arm at %.4g model units to the URDF's one", mapping_.scale);
-    for (std::size_t l = 0; l < robot_.links.size(); ++l) {
-        if (mapping_.object_of_link[l] < 0) continue;  // left out by --arm-only
-        mesh_object& object = placed_.objects[static_cast<std::size_t>(mapping_.object_of_link[l])];
-        for (const urdf_shape& s : shapes_of(l)) {
-            affine_map map = then(then(s.origin, mapping_.link_frames[l]), mapping_.to_model);
-            std::string why;
-            if (s.shape != urdf_shape::kind::mesh) {
-                mesh_part part;
-                if (!primitive_part(s, part)) {
-                    placed_.notes.push_back("note: link " + link_name(robot_, l) + ": its " + shape_name(s.shape) +
-                                            " encloses no volume (a size of 0) and is left out");
-                    continue;
-                }
-                if (!count_corners(placed_corners_, part.corners.size(), why) ||
-                    !place_part(part, map, placement, sliver_rule::drop, object, why))
-                    return refuse_link(l, std::string("its ") + shape_name(s.shape) + ": " + why);
-                continue;
-            }
-            if (s.scale[0] == 0 || s.scale[1] == 0 || s.scale[2] == 0)
-                return refuse_link(l, "mesh " + printable_line(s.file) + " has a scale of 0, which flattens it");
-            mesh_file& file = meshes_.at(s.file);
-            std::string named = "mesh " + printable_line(s.file) + (file.path == s.file ? "" : " (" + printable_line(file.path) + ")");
-            if (!file.read) {
-                switch (read_mesh_file(file.path, mesh_detail::for_fitting, file.parts, why)) {
-                case mesh_read::cannot_open: return refuse_link(l, "cannot open " + named + ": " + why);
-                case mesh_read::refused: return refuse_link(l, named + ": " + why);
-                case mesh_read::read: break;
-                }
-                file.read = true;
-            }
-            affine_map scaled;
-            for (std::size_t k = 0; k < 3; ++k) scaled.linear[k * 4] = s.scale[k];
-            map = then(scaled, map);
-            std::size_t slivers_before = object.slivers;
-            std::uint64_t triangles = 0;
-            for (const mesh_part& part : file.parts) {
-                if (!count_corners(placed_corners_, part.corners.size(), why) ||
-                    !place_part(part, map, placement, sliver_rule::drop, object, why))
-                    return refuse_link(l, named + ": " + why);
-                triangles += part.file_triangles;
-            }
-            if (object.slivers > slivers_before)
-                placed_.notes.push_back("note: link " + link_name(robot_, l) + ": " + named + ": " +
-                                        slivers_text(object.slivers - slivers_before, triangles));
-        }
-        end_group(object);
-    }
-    return status_ok;
-}
-
-void urdf_import::report() const {
-    const std::array<int, 3>& j = mapping_.joints;
-    std::printf("%s: robot %s; the viewer's base, joint 1 and joint 2 are its joints %s, %s and %s\n",
-                options_.path.c_str(), printable_line(robot_.name, 80).c_str(), joint_name(robot_, j[0]).c_str(),
-                joint_name(robot_, j[1]).c_str(), joint_name(robot_, j[2]).c_str());
-    std::printf("%s\n", correspondence("viewer base", joint_name(robot_, j[0]), 0, mapping_.same_direction[0],
-                                       "r and the middle button turn", "l").c_str());
-    std::printf("%s\n", correspondence("viewer joint 1", joint_name(robot_, j[1]), mapping_.reference_angle,
-                                       mapping_.same_direction[1], "u turns", "d").c_str());
-    std::printf("%s\n", correspondence("viewer joint 2", joint_name(robot_, j[2]), 0, mapping_.same_direction[2],
-                                       "the left button turns", "the right").c_str());
-    if (degrees_text(mapping_.reference_angle) == "0")
-        std::printf("at the viewer's 0,0,0 the robot is shown with every joint at 0\n");
-    else
-        std::printf("at the viewer's 0,0,0 the robot is shown with %s at %s deg (%s rad) and every other joint at 0\n",
-                    joint_name(robot_, j[1]).c_str(), degrees_text(mapping_.reference_angle).c_str(),
-                    radians_text(mapping_.reference_angle).c_str());
-    std::vector<std::string> held;
-    for (const held_joint& h : held_joints(robot_, j)) held.push_back(joint_name(robot_, h.joint) + " (" + h.where + ")");
-    if (!held.empty())
-        std::printf("held at 0, with no key of the viewer's to turn %s: %s\n", held.size() == 1 ? "it" : "them",
-                    name_list(held).c_str());
-    std::printf("scale: %.6g model units to the URDF's one, so that the upper arm, %.6g long, reaches joint 2 at (40, 0, 0)\n",
-                mapping_.scale, mapping_.upper_arm);
-
-    if (mapping_.shoulder_miss > shoulder_miss_share * mapping_.upper_arm)
-        std::printf("warning: the shoulder axis (%s) misses the base axis (%s) by %.4g in the URDF's units, %.4g in model "
-                    "units: the viewer turns the base about a vertical axis through the shoulder, that far from the "
-                    "robot's own\n",
-                    joint_name(robot_, j[1]).c_str(), joint_name(robot_, j[0]).c_str(), mapping_.shoulder_miss,
-                    mapping_.shoulder_miss * mapping_.scale);
-    for (int k : j) {
-        const urdf_joint& joint = robot_.joints[static_cast<std::size_t>(k)];
-        double shown = k == j[1] ? mapping_.reference_angle : 0;
-        if (joint.limited && (shown < joint.lower || shown > joint.upper))
-            std::printf("warning: joint %s's limits, %s to %s deg (%s to %s rad), exclude its %s deg in the shown pose: "
-                        "the viewer shows the robot where it cannot go\n",
-                        joint_name(robot_, k).c_str(), degrees_text(joint.lower).c_str(), degrees_text(joint.upper).c_str(),
-                        radians_text(joint.lower).c_str(), radians_text(joint.upper).c_str(), degrees_text(shown).c_str());
-    }
-    for (const std::string& note : placed_.notes) std::printf("%s\n", note.c_str());
-    if (!left_out_.empty()) {
-        std::vector<std::string> branches;
-        for (int b : left_out_) branches.push_back(joint_name(robot_, b));
-        std::vector<std::string> links;
-        for (std::size_t l = 0; l < robot_.links.size(); ++l)
-            if (mapping_.object_of_link[l] < 0) links.push_back(link_name(robot_, l));
-        std::printf("--arm-only leaves out %zu branch%s, through the joint%s %s: the links %s\n", branches.size(),
-                    branches.size() == 1 ? "" : "es", branches.size() == 1 ? "" : "s", name_list(branches).c_str(),
-                    name_list(links).c_str());
-    } else if (!options_.arm_only) {
-        std::vector<std::string> branches;
-        for (int b : branches_off_the_arm(robot_, j, mapping_.object_of_link)) branches.push_back(joint_name(robot_, b));
-        if (!branches.empty())
-            std::printf("note: the base holds %zu branch%s that move%s by joints of %s own (%s), and turn%s with the "
-                        "base: --arm-only leaves %s out\n",
-                        branches.size(), branches.size() == 1 ? "" : "es", branches.size() == 1 ? "s" : "",
-                        branches.size() == 1 ? "its" : "their", name_list(branches).c_str(),
-                        branches.size() == 1 ? "s" : "", branches.size() == 1 ? "it" : "them");
-    }
-
-    for (int object = 0; object < 3; ++object) {
-        std::vector<std::string> links;
-        for (std::size_t l = 0; l < robot_.links.size(); ++l) {
-            if (mapping_.object_of_link[l] != object) continue;
-            links.push_back(link_name(robot_, l));
-            if (shapes_of(l).empty()) links.back() += std::string(" (no ") + shapes_word() + " shapes)";
-        }
-        std::printf("object %d (%s) holds the links %s\n", object, object_names[static_cast<std::size_t>(object)],
-                    name_list(links).c_str());
-    }
-}
-
-int urdf_import::run() {
-    std::vector<mesh_object> objects;
-    if (int status = place(objects); status != status_ok) return status;
-    framing_hint hint;
-    hint.robot = true;
-    return write_model_from(std::move(objects), true, options_.out, hint, [this] { report(); });
-}
-
-int urdf_import::place(std::vector<mesh_object>& objects) {
-    std::string why;
-    switch (read_urdf(options_.path, robot_, why)) {
-    case urdf_read::cannot_open:
-        tool_failure("%s: cannot open: %s", options_.path.c_str(), why.c_str());
-        return status_refused;
-    case urdf_read::refused: return refuse(why);
-    case urdf_read::read: break;
-    }
-    if (!choose_joints(robot_, options_.joint_names, mapping_.joints, why)) return refuse(why);
-    if (!map_arm(robot_, mapping_.joints, mapping_, why)) return refuse(why);
-    if (options_.arm_only) left_out_ = leave_out_branches(robot_, mapping_.joints, mapping_.object_of_link);
-    if (!every_object_has_shapes(why)) return refuse(why);
-    if (int status = resolve_meshes(); status != status_ok) return status;
-    if (int status = place_shapes(); status != status_ok) return status;
-    for (std::size_t k = 0; k < 3; ++k)
-        if (placed_.objects[k].corners.empty())
-            return refuse("object " + std::to_string(k) + " (" + object_names[k] + ") would be empty: its links' only " +
-                          shapes_word() + " shapes enclose no volume");
-    for (std::size_t k = 0; k < 3; ++k) placed_.objects[k].name = object_names[k];
-    objects = std::move(placed_.objects);
-    return status_ok;
+        std::printf("%s: error: %s\n", options.path.c_str(), step.why.c_str());
+    return status_refused;
 }
 
 }  // namespace
 
-int import_urdf(const urdf_options& options) { return urdf_import(options).run(); }
-
-int place_urdf_robot(const urdf_options& options, std::vector<mesh_object>& objects) {
-    return urdf_import(options).place(objects);
+int import_urdf(const urdf_options& options, const std::string& out) {
+    robot_import robot(options);
+    if (import_step step = robot.read_and_map(); !step.done()) return refuse(options, step);
+    std::vector<file_read> files;
+    if (import_step step = robot.resolve_meshes(files); !step.done()) return refuse(options, step);
+    std::vector<input_file> inputs;
+    for (const file_read& f : files) inputs.push_back({f.path, f.what});
+    if (std::string why = output_refusal(out, inputs); !why.empty())
+        return usage_error(import_command, "-o " + out + " " + why);
+    if (import_step step = robot.place_shapes(); !step.done()) return refuse(options, step);
+    framing_hint hint;
+    hint.robot = true;
+    return write_model_from(std::move(robot.objects()), true, out, hint, [&robot] {
+        for (const std::string& line : robot.report()) std::printf("%s\n", line.c_str());
+    });
 }

@@ -1,0 +1,87 @@
+// A URDF robot made into the viewer's three objects, step by step: the robot read, its
+// arm mapped onto the viewer's (arm_mapping.h), the mesh files resolved, and every
+// link's shapes placed in the shown pose and gathered into the base, link 1 and link 2.
+// Each step returns what stopped it, in words; nothing here prints.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "mesh/mesh_placement.h"
+#include "urdf/arm_mapping.h"
+#include "urdf/urdf_files.h"
+#include "urdf/urdf_robot.h"
+
+struct urdf_options {
+    std::string path;                          // the URDF
+    std::vector<std::string> joint_names;      // --joints: none, or the base, joint 1 and joint 2
+    bool collision = false;                    // take the collision shapes, not the visual ones
+    bool arm_only = false;                     // leave out the base's branches that move by joints of their own
+    std::vector<std::string> package_folders;  // --package-path, in order
+    std::map<std::string, std::string> named_packages;  // --package-path NAME=DIR
+};
+
+// How a step ended: done, or the URDF could not be opened (why is the system's reason),
+// or the robot is refused (why says what is wrong, naming the link where there is one).
+struct import_step {
+    enum class outcome { done, cannot_open, refused } how = outcome::done;
+    std::string why;
+    bool done() const { return how == outcome::done; }
+};
+
+// A file the import reads besides the URDF, and how a message names it.
+struct file_read {
+    std::string path;
+    std::string what;  // "the mesh arm.stl of link fore", "a package's package.xml"
+};
+
+class robot_import {
+public:
+    explicit robot_import(const urdf_options& options);
+
+    // Reads the robot, chooses its three joints, maps its arm and checks that every object
+    // will have shapes.
+    import_step read_and_map();
+    // Finds the file of every mesh the objects use; files gets each, and the package.xml
+    // files looked into on the way.
+    import_step resolve_meshes(std::vector<file_read>& files);
+    // Reads the meshes and places every shape; after it, objects() are complete.
+    import_step place_shapes();
+
+    std::vector<mesh_object>& objects() { return placed_.objects; }
+    // What the user learns of the mapping, line by line: the joint correspondence, the
+    // shown pose, warnings, the shapes left out and which links went where.
+    std::vector<std::string> report() const;
+
+private:
+    struct mesh_file {
+        std::string path;
+        bool read = false;
+        std::vector<mesh_part> parts;
+    };
+    struct placed_robot {
+        std::vector<mesh_object> objects{3};
+        std::vector<std::string> notes;  // shapes left out
+    };
+
+    const std::vector<urdf_shape>& shapes_of(std::size_t link) const {
+        return options_.collision ? robot_.links[link].collisions : robot_.links[link].visuals;
+    }
+    const char* shapes_word() const { return options_.collision ? "collision" : "visual"; }
+    import_step refuse_link(std::size_t link, const std::string& why) const;
+    bool every_object_has_shapes(std::string& why) const;
+
+    urdf_options options_;
+    mesh_files files_;
+    urdf_robot robot_;
+    arm_mapping mapping_;
+    std::map<std::string, mesh_file> meshes_;  // by the name the URDF gives
+    placed_robot placed_;
+    std::vector<int> left_out_;  // joints where the branches --arm-only leaves out start
+    std::uint64_t placed_corners_ = 0;
+};
+
+// Every step at once: the robot's three objects as the import places them, each link's
+// shapes a group of its own, for measuring a model against the robot's own surface.
+import_step place_urdf_robot(const urdf_options& options, std::vector<mesh_object>& objects);
