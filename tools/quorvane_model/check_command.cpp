@@ -12,21 +12,6 @@
 
 namespace {
 
-const char* const help =
-    "usage: quorvane-model check [--strict] [FILE]\n"
-    "Checks a model file (default robot.dat) with the viewer's own reader and prints, one per line,\n"
-    "  FILE:LINE: error: ...    what makes the viewer refuse the file (all of them, when the file\n"
-    "                           reads to its end; the first is the viewer's own message)\n"
-    "  FILE:LINE: warning: ...  what loads but may not look as meant: faces that are not flat\n"
-    "                           (a corner off the plane by over 0.1% of the face's size) or not\n"
-    "                           convex, collinear first corners, edges whose face links or walks\n"
-    "                           disagree, open or inward-facing surfaces, unused records,\n"
-    "                           duplicate vertices, an object count other than 3, trailing text\n"
-    "then a summary of each object and of the tables' capacity used.\n"
-    "  --strict   exit 1 on any warning too\n"
-    "Exit status: 0 the viewer loads the file; 1 it would refuse it or it cannot be read\n"
-    "(or --strict and a warning); 2 a wrong command line.\n";
-
 double share(int used, int capacity) { return 100.0 * used / capacity; }
 
 int check(const char* file, bool strict) {
@@ -68,20 +53,30 @@ int check(const char* file, bool strict) {
 int run(int argc, char** argv) {
     const char* file = nullptr;
     bool strict = false;
-    for (int a = 1; a < argc; ++a) {
-        std::string arg = argv[a];
-        if (arg == "--strict")
-            strict = true;
-        else if (arg.size() > 1 && arg[0] == '-')
-            return usage_error(check_command, "unknown option '" + arg + "'");
-        else if (file == nullptr)
-            file = argv[a];
-        else
-            return usage_error(check_command, "only one model file at a time");
-    }
+    int status = status_ok;
+    if (!parse_command_line(check_command, argc, argv, {{"--strict", [&](const char*) {
+                                                             strict = true;
+                                                             return std::string();
+                                                         }}},
+                            one_model_file(file), status))
+        return status;
     return check(file != nullptr ? file : "robot.dat", strict);
 }
 
 }  // namespace
 
-const command check_command{"check", "quorvane-model check [--strict] [FILE]", help, run};
+const command check_command{
+    "check", "quorvane-model check [--strict] [FILE]",
+    "Checks a model file (default robot.dat) with the viewer's own reader and prints, one per line,\n"
+    "  FILE:LINE: error: ...    what makes the viewer refuse the file (all of them, when the file\n"
+    "                           reads to its end; the first is the viewer's own message)\n"
+    "  FILE:LINE: warning: ...  what loads but may not look as meant: faces that are not flat\n"
+    "                           (a corner off the plane by over 0.1% of the face's size) or not\n"
+    "                           convex, collinear first corners, edges whose face links or walks\n"
+    "                           disagree, open or inward-facing surfaces, unused records,\n"
+    "                           duplicate vertices, an object count other than 3, trailing text\n"
+    "then a summary of each object and of the tables' capacity used.\n",
+    {{"--strict", "--strict", false, "exit 1 on any warning too\n"}},
+    "Exit status: 0 the viewer loads the file; 1 it would refuse it or it cannot be read\n"
+    "(or --strict and a warning); 2 a wrong command line.\n",
+    run};

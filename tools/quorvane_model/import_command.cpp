@@ -20,58 +20,6 @@
 
 namespace {
 
-const char* const help =
-    "usage: quorvane-model import [--fit] [--up AXIS] [--scale S] [--translate X,Y,Z] MESH... -o robot.dat\n"
-    "       quorvane-model import ROBOT.urdf [--joints A,B,C] [--arm-only] [--collision] [--package-path DIR]... -o robot.dat\n"
-    "Reads meshes (STL, OBJ, PLY, OFF, COLLADA, glTF, 3DS and FBX, by their extensions) into\n"
-    "a model file. Each MESH file, or each named part of one, becomes the next model\n"
-    "object: the first the base, the second link 1, the third link 2.\n"
-    "Without --fit the meshes are taken exactly: corners at one place are welded, adjacent\n"
-    "triangles in one plane are merged into convex faces, faces are turned to face outward.\n"
-    "A mesh that is not a closed surface turned one way, or that does not fit the tables\n"
-    "(10 objects, 50 faces, 100 edges, 100 vertices in all), is refused, saying where.\n"
-    "  --fit                fit every mesh, closed or not, with a union of a few convex\n"
-    "                       solids of flat faces, sharing the tables among the objects so\n"
-    "                       that the worst fit is as close as it can be; a mesh that already\n"
-    "                       fits exactly is kept as it is. Each object's error is reported\n"
-    "                       both ways against the mesh's own surface, as a share of its\n"
-    "                       box's diagonal\n"
-    "  --up AXIS            the meshes after it stand with AXIS (x, y or z) up: they are\n"
-    "                       turned so that it points up the viewer's z. Coordinates are\n"
-    "                       otherwise taken as the file writes them, in its unit (COLLADA's\n"
-    "                       <unit> applies, its up axis does not), and the viewer's up is z:\n"
-    "                       a Y-up mesh (glTF, and the OBJ of most modelling tools) needs\n"
-    "                       --up y to stand up. Default z\n"
-    "  --scale S            multiply the next MESH's coordinates by S\n"
-    "  --translate X,Y,Z    then move the next MESH by (X, Y, Z)\n"
-    "  -o robot.dat         the model file to write (never a file the import reads)\n"
-    "Afterwards each object's box is printed, with a warning if the model will not show well\n"
-    "in the viewer's fixed camera, and the --scale that would frame it.\n"
-    "Meshes are read in a separate process limited to 1 GiB of memory and 20 s, so a damaged\n"
-    "file is refused with one line; an import brings in at most 4 million corners. The model\n"
-    "is written through a temporary file: a failed import leaves nothing behind.\n"
-    "A URDF robot (a .urdf file, or one whose root element is <robot>) becomes the\n"
-    "viewer's arm in one run. Its base is its first revolute or continuous joint from the\n"
-    "root; joint 1 the next turning joint whose axis is within 1 degree of a right angle to\n"
-    "the base's; joint 2 the next after that within 1 degree of parallel to joint 1's.\n"
-    "Turning joints passed over (a roll joint on a 7-axis arm) are held at 0. The links each\n"
-    "joint moves go into the base, link 1 and link 2, and the three are fitted as with --fit.\n"
-    "Meshes are read as robotics tools read them: in their link's frame as written, in the\n"
-    "file's unit. It reports which robot joint each of the viewer's keys turns, and which way,\n"
-    "and, in place of --scale advice, which of the viewer's poses take the arm out of view.\n"
-    "  --joints A,B,C       the robot's joints for the base, joint 1 and joint 2, on one path\n"
-    "                       from the root in that order (where the robot has several arms)\n"
-    "  --arm-only           leave out of the base every branch that moves by a joint of its\n"
-    "                       own (another arm, a head, wheels): it holds only the links from\n"
-    "                       the root to joint 1 and those fixed to them\n"
-    "  --collision          take the links' collision shapes instead of their visual ones\n"
-    "  --package-path DIR   look for package://NAME/ meshes in DIR (a package, or a folder\n"
-    "                       of packages; relative folders such as . and .. too), before the\n"
-    "                       folders of ROS_PACKAGE_PATH; repeatable. NAME=DIR names package\n"
-    "                       NAME's folder outright, whatever it is called\n"
-    "Exit status: 0 written; 1 a mesh refused or a file cannot be read or written; 2 a wrong\n"
-    "command line (-o is required, and must not name an input).\n";
-
 struct mesh_source {
     std::string path;
     char up = 'z';                      // the mesh's up axis, turned to z first
@@ -196,74 +144,85 @@ int run(int argc, char** argv) {
     const char* out = nullptr;
     urdf_options robot;
     bool robot_options = false;
-    for (int a = 1; a < argc; ++a) {
-        std::string arg = argv[a];
-        bool has_value = a + 1 < argc;
-        if (arg == "-o") {
-            if (!has_value) return usage_error(import_command, "-o needs a file name");
-            out = argv[++a];
-        } else if (arg == "--fit") {
-            fit = true;
-        } else if (arg == "--joints") {
-            std::string names = has_value ? argv[++a] : "";
-            robot.joint_names.clear();
-            for (std::size_t at = 0; has_value && at <= names.size();) {
-                std::size_t comma = std::min(names.find(',', at), names.size());
-                robot.joint_names.push_back(names.substr(at, comma - at));
-                at = comma + 1;
-            }
-            if (robot.joint_names.size() != 3 ||
-                std::count(robot.joint_names.begin(), robot.joint_names.end(), std::string()) > 0)
-                return usage_error(import_command, "--joints takes three joint names, as in --joints pan,lift,elbow");
-            robot_options = true;
-        } else if (arg == "--collision") {
-            robot.collision = true;
-            robot_options = true;
-        } else if (arg == "--arm-only") {
-            robot.arm_only = true;
-            robot_options = true;
-        } else if (arg == "--package-path") {
-            std::string value = has_value ? argv[++a] : "";
-            std::size_t equals = value.find('=');
-            if (is_folder(value)) {
-                robot.package_folders.push_back(value);
-            } else if (equals != std::string::npos && equals > 0 && is_folder(value.substr(equals + 1))) {
-                robot.named_packages[value.substr(0, equals)] = value.substr(equals + 1);
-            } else {
-                return usage_error(import_command, "--package-path takes a folder, as in --package-path ~/ws/src, or "
-                                                   "NAME=DIR, as in --package-path my_robot_description=./my_robot");
-            }
-            robot_options = true;
-        } else if (arg == "--up") {
-            std::string axis = has_value ? argv[++a] : "";
-            if (axis != "x" && axis != "y" && axis != "z")
-                return usage_error(import_command, "--up takes x, y or z, as in --up y");
-            up = axis[0];
-            next.up = up;
-            turned = true;
-        } else if (arg == "--scale") {
-            std::array<double, 1> scale{};
-            if (!has_value || !parse_reals(argv[++a], scale) || scale[0] == 0)
-                return usage_error(import_command, "--scale takes a number other than 0, as in --scale 2.5");
-            next.scale = scale[0];
-            placed = true;
-        } else if (arg == "--translate") {
-            if (!has_value || !parse_reals(argv[++a], next.translate))
-                return usage_error(import_command, "--translate takes X,Y,Z, as in --translate 0,0,-20");
-            placed = true;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return usage_error(import_command, "unknown option '" + arg + "'");
-        } else {
-            next.path = arg;
-            sources.push_back(next);
-            next = mesh_source{};
-            next.up = up;
-            placed = false;
+    auto flag = [&](bool& set, bool for_robot) {
+        return [&set, for_robot, &robot_options](const char*) {
+            set = true;
+            robot_options = robot_options || for_robot;
+            return std::string();
+        };
+    };
+    option_handler joints = [&](const char* value) -> std::string {
+        std::string names = value != nullptr ? value : "";
+        robot.joint_names.clear();
+        for (std::size_t at = 0; value != nullptr && at <= names.size();) {
+            std::size_t comma = std::min(names.find(',', at), names.size());
+            robot.joint_names.push_back(names.substr(at, comma - at));
+            at = comma + 1;
         }
-    }
+        if (robot.joint_names.size() != 3 ||
+            std::count(robot.joint_names.begin(), robot.joint_names.end(), std::string()) > 0)
+            return "--joints takes three joint names, as in --joints pan,lift,elbow";
+        robot_options = true;
+        return "";
+    };
+    option_handler package_path = [&](const char* given) -> std::string {
+        std::string value = given != nullptr ? given : "";
+        std::size_t equals = value.find('=');
+        if (is_folder(value))
+            robot.package_folders.push_back(value);
+        else if (equals != std::string::npos && equals > 0 && is_folder(value.substr(equals + 1)))
+            robot.named_packages[value.substr(0, equals)] = value.substr(equals + 1);
+        else
+            return "--package-path takes a folder, as in --package-path ~/ws/src, or NAME=DIR, as in --package-path "
+                   "my_robot_description=./my_robot";
+        robot_options = true;
+        return "";
+    };
+    option_handler up_axis = [&](const char* value) -> std::string {
+        std::string axis = value != nullptr ? value : "";
+        if (axis != "x" && axis != "y" && axis != "z") return "--up takes x, y or z, as in --up y";
+        up = axis[0];
+        next.up = up;
+        turned = true;
+        return "";
+    };
+    option_handler scale = [&](const char* value) -> std::string {
+        std::array<double, 1> factor{};
+        if (value == nullptr || !parse_reals(value, factor) || factor[0] == 0)
+            return "--scale takes a number other than 0, as in --scale 2.5";
+        next.scale = factor[0];
+        placed = true;
+        return "";
+    };
+    option_handler translate = [&](const char* value) -> std::string {
+        if (value == nullptr || !parse_reals(value, next.translate)) return "--translate takes X,Y,Z, as in --translate 0,0,-20";
+        placed = true;
+        return "";
+    };
+    option_handler mesh = [&](const char* path) -> std::string {
+        next.path = path;
+        sources.push_back(next);
+        next = mesh_source{};
+        next.up = up;
+        placed = false;
+        return "";
+    };
+    int status = status_ok;
+    if (!parse_command_line(import_command, argc, argv,
+                            {{"-o", output_name(out)},
+                             {"--fit", flag(fit, false)},
+                             {"--joints", joints},
+                             {"--collision", flag(robot.collision, true)},
+                             {"--arm-only", flag(robot.arm_only, true)},
+                             {"--package-path", package_path},
+                             {"--up", up_axis},
+                             {"--scale", scale},
+                             {"--translate", translate}},
+                            mesh, status))
+        return status;
     if (placed) return usage_error(import_command, "--scale and --translate must come before the mesh they place");
     if (sources.empty()) return usage_error(import_command, "at least one mesh file is needed");
-    if (out == nullptr) return usage_error(import_command, "-o robot.dat is required");
+    if (int refused = output_required(import_command, out); refused != status_ok) return refused;
     bool is_robot = false;
     std::vector<input_file> inputs;
     for (const mesh_source& s : sources) {
@@ -277,8 +236,7 @@ int run(int argc, char** argv) {
             is_robot = true;
         }
     }
-    if (std::string why = output_refusal(out, inputs); !why.empty())
-        return usage_error(import_command, std::string("-o ") + out + " " + why);
+    if (int refused = output_allowed(import_command, out, inputs); refused != status_ok) return refused;
     if (is_robot) {
         robot.path = sources.front().path;
         return import_urdf(robot, out);
@@ -297,9 +255,68 @@ int run(int argc, char** argv) {
 
 }  // namespace
 
-const command import_command{"import",
-                             "quorvane-model import [--fit] [--up AXIS] [--scale S] [--translate X,Y,Z] MESH... -o robot.dat\n"
-                             "       quorvane-model import ROBOT.urdf [--joints A,B,C] [--arm-only] [--collision] "
-                             "[--package-path DIR]... -o robot.dat",
-                             help,
-                             run};
+const command import_command{
+    "import",
+    "quorvane-model import [--fit] [--up AXIS] [--scale S] [--translate X,Y,Z] MESH... -o robot.dat\n"
+    "       quorvane-model import ROBOT.urdf [--joints A,B,C] [--arm-only] [--collision] [--package-path DIR]... -o robot.dat",
+    "Reads meshes (STL, OBJ, PLY, OFF, COLLADA, glTF, 3DS and FBX, by their extensions) into\n"
+    "a model file. Each MESH file, or each named part of one, becomes the next model\n"
+    "object: the first the base, the second link 1, the third link 2.\n"
+    "Without --fit the meshes are taken exactly: corners at one place are welded, adjacent\n"
+    "triangles in one plane are merged into convex faces, faces are turned to face outward.\n"
+    "A mesh that is not a closed surface turned one way, or that does not fit the tables\n"
+    "(10 objects, 50 faces, 100 edges, 100 vertices in all), is refused, saying where.\n",
+    {
+        {"--fit", "--fit", false,
+         "fit every mesh, closed or not, with a union of a few convex\n"
+         "solids of flat faces, sharing the tables among the objects so\n"
+         "that the worst fit is as close as it can be; a mesh that already\n"
+         "fits exactly is kept as it is. Each object's error is reported\n"
+         "both ways against the mesh's own surface, as a share of its\n"
+         "box's diagonal\n"},
+        {"--up", "--up AXIS", true,
+         "the meshes after it stand with AXIS (x, y or z) up: they are\n"
+         "turned so that it points up the viewer's z. Coordinates are\n"
+         "otherwise taken as the file writes them, in its unit (COLLADA's\n"
+         "<unit> applies, its up axis does not), and the viewer's up is z:\n"
+         "a Y-up mesh (glTF, and the OBJ of most modelling tools) needs\n"
+         "--up y to stand up. Default z\n"},
+        {"--scale", "--scale S", true,
+         "multiply the next MESH's coordinates by S\n"},
+        {"--translate", "--translate X,Y,Z", true,
+         "then move the next MESH by (X, Y, Z)\n"},
+        {"-o", "-o robot.dat", true,
+         "the model file to write (never a file the import reads)\n"},
+        {nullptr, nullptr, false,
+         "Afterwards each object's box is printed, with a warning if the model will not show well\n"
+         "in the viewer's fixed camera, and the --scale that would frame it.\n"
+         "Meshes are read in a separate process limited to 1 GiB of memory and 20 s, so a damaged\n"
+         "file is refused with one line; an import brings in at most 4 million corners. The model\n"
+         "is written through a temporary file: a failed import leaves nothing behind.\n"
+         "A URDF robot (a .urdf file, or one whose root element is <robot>) becomes the\n"
+         "viewer's arm in one run. Its base is its first revolute or continuous joint from the\n"
+         "root; joint 1 the next turning joint whose axis is within 1 degree of a right angle to\n"
+         "the base's; joint 2 the next after that within 1 degree of parallel to joint 1's.\n"
+         "Turning joints passed over (a roll joint on a 7-axis arm) are held at 0. The links each\n"
+         "joint moves go into the base, link 1 and link 2, and the three are fitted as with --fit.\n"
+         "Meshes are read as robotics tools read them: in their link's frame as written, in the\n"
+         "file's unit. It reports which robot joint each of the viewer's keys turns, and which way,\n"
+         "and, in place of --scale advice, which of the viewer's poses take the arm out of view.\n"},
+        {"--joints", "--joints A,B,C", true,
+         "the robot's joints for the base, joint 1 and joint 2, on one path\n"
+         "from the root in that order (where the robot has several arms)\n"},
+        {"--arm-only", "--arm-only", false,
+         "leave out of the base every branch that moves by a joint of its\n"
+         "own (another arm, a head, wheels): it holds only the links from\n"
+         "the root to joint 1 and those fixed to them\n"},
+        {"--collision", "--collision", false,
+         "take the links' collision shapes instead of their visual ones\n"},
+        {"--package-path", "--package-path DIR", true,
+         "look for package://NAME/ meshes in DIR (a package, or a folder\n"
+         "of packages; relative folders such as . and .. too), before the\n"
+         "folders of ROS_PACKAGE_PATH; repeatable. NAME=DIR names package\n"
+         "NAME's folder outright, whatever it is called\n"},
+    },
+    "Exit status: 0 written; 1 a mesh refused or a file cannot be read or written; 2 a wrong\n"
+    "command line (-o is required, and must not name an input).\n",
+    run};

@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
         if (name != c->name) continue;
         for (int a = 2; a < argc; ++a)  // every command's own help, wherever it is asked for
             if (std::string(argv[a]) == "--help" || std::string(argv[a]) == "-h") {
-                std::fputs(c->help, stdout);
+                std::fputs(help_text(*c).c_str(), stdout);
                 return status_ok;
             }
         // What escapes a command (memory that runs out, a library's exception) still ends

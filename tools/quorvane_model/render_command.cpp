@@ -9,16 +9,6 @@
 
 namespace {
 
-const char* const help =
-    "usage: quorvane-model render [FILE] -o OUT.png [--pose BASE,JOINT1,JOINT2] [--size WxH]\n"
-    "Draws one frame of the model (default robot.dat) with the viewer's own camera, lights,\n"
-    "materials and scene code, offscreen (no X server needed), and writes it as a PNG file.\n"
-    "  -o OUT.png   the file to write (never the model itself)\n"
-    "  --pose       the base, joint 1 and joint 2 angles in whole degrees (default 0,0,0)\n"
-    "  --size       the picture's width and height in pixels, 1 to 8192 each (default 400x400)\n"
-    "Exit status: 0 written; 1 the viewer would refuse the model, or no OpenGL context or the\n"
-    "file cannot be written; 2 a wrong command line (-o is required, and must not name the input).\n";
-
 constexpr long long max_picture_side = 8192;
 constexpr int default_picture_side = 400;
 constexpr long long whole_turn = 360;
@@ -52,37 +42,29 @@ int run(int argc, char** argv) {
     const char* file = nullptr;
     const char* out = nullptr;
     render_request request{{0, 0, 0}, default_picture_side, default_picture_side};
-    for (int a = 1; a < argc; ++a) {
-        std::string arg = argv[a];
-        bool has_value = a + 1 < argc;
-        if (arg == "-o") {
-            if (!has_value) return usage_error(render_command, "-o needs a file name");
-            out = argv[++a];
-        } else if (arg == "--pose") {
-            std::array<long long, 3> pose{};
-            if (!has_value || !parse_whole_numbers(argv[++a], ',', LLONG_MIN, LLONG_MAX, pose))
-                return usage_error(render_command, "--pose takes three whole numbers of degrees, as in --pose 30,-20,45");
-            // Whole turns come off first, keeping the sign as the viewer's steps do, so a
-            // huge angle is the same pose as its remainder and stays exact as a float.
-            for (std::size_t k = 0; k < 3; ++k) request.pose[k] = static_cast<int>(pose[k] % whole_turn);
-        } else if (arg == "--size") {
-            std::array<long long, 2> size{};
-            if (!has_value || !parse_whole_numbers(argv[++a], 'x', 1, max_picture_side, size))
-                return usage_error(render_command, "--size takes WIDTHxHEIGHT, each 1 to 8192, as in --size 800x600");
-            request.width = static_cast<int>(size[0]);
-            request.height = static_cast<int>(size[1]);
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return usage_error(render_command, "unknown option '" + arg + "'");
-        } else if (file == nullptr) {
-            file = argv[a];
-        } else {
-            return usage_error(render_command, "only one model file at a time");
-        }
-    }
+    int status = status_ok;
+    option_handler pose = [&](const char* value) -> std::string {
+        std::array<long long, 3> angles{};
+        if (value == nullptr || !parse_whole_numbers(value, ',', LLONG_MIN, LLONG_MAX, angles))
+            return "--pose takes three whole numbers of degrees, as in --pose 30,-20,45";
+        // Whole turns come off first, keeping the sign as the viewer's steps do, so a
+        // huge angle is the same pose as its remainder and stays exact as a float.
+        for (std::size_t k = 0; k < 3; ++k) request.pose[k] = static_cast<int>(angles[k] % whole_turn);
+        return "";
+    };
+    option_handler size = [&](const char* value) -> std::string {
+        std::array<long long, 2> sides{};
+        if (value == nullptr || !parse_whole_numbers(value, 'x', 1, max_picture_side, sides))
+            return "--size takes WIDTHxHEIGHT, each 1 to 8192, as in --size 800x600";
+        request.width = static_cast<int>(sides[0]);
+        request.height = static_cast<int>(sides[1]);
+        return "";
+    };
+    if (!parse_command_line(render_command, argc, argv, {{"-o", output_name(out)}, {"--pose", pose}, {"--size", size}},
+                            one_model_file(file), status))
+        return status;
     if (file == nullptr) file = "robot.dat";
-    if (out == nullptr) return usage_error(render_command, "-o OUT.png is required");
-    if (std::string why = output_refusal(out, {{file, "the model"}}); !why.empty())
-        return usage_error(render_command, std::string("-o ") + out + " " + why);
+    if (int refused = check_output(render_command, out, {{file, "the model"}}); refused != status_ok) return refused;
 
     diagnostics d{file, {}};
     if (!load_for_tool(file, d, true)) return status_refused;
@@ -91,6 +73,13 @@ int run(int argc, char** argv) {
 
 }  // namespace
 
-const command render_command{"render",
-                             "quorvane-model render [FILE] -o OUT.png [--pose BASE,JOINT1,JOINT2] [--size WxH]", help,
-                             run};
+const command render_command{
+    "render", "quorvane-model render [FILE] -o OUT.png [--pose BASE,JOINT1,JOINT2] [--size WxH]",
+    "Draws one frame of the model (default robot.dat) with the viewer's own camera, lights,\n"
+    "materials and scene code, offscreen (no X server needed), and writes it as a PNG file.\n",
+    {{"-o", "-o OUT.png", true, "the file to write (never the model itself)\n"},
+     {"--pose", "--pose", true, "the base, joint 1 and joint 2 angles in whole degrees (default 0,0,0)\n"},
+     {"--size", "--size", true, "the picture's width and height in pixels, 1 to 8192 each (default 400x400)\n"}},
+    "Exit status: 0 written; 1 the viewer would refuse the model, or no OpenGL context or the\n"
+    "file cannot be written; 2 a wrong command line (-o is required, and must not name the input).\n",
+    run};

@@ -60,6 +60,32 @@ template bool parse_reals<3>(const std::string&, std::array<double, 3>&);
 template bool parse_whole_numbers<2>(const std::string&, char, long long, long long, std::array<long long, 2>&);
 template bool parse_whole_numbers<3>(const std::string&, char, long long, long long, std::array<long long, 3>&);
 
+option_handler output_name(const char*& out) {
+    return [&out](const char* value) -> std::string {
+        if (value == nullptr) return "-o needs a file name";
+        out = value;
+        return "";
+    };
+}
+
+int output_required(const command& c, const char* out) {
+    if (out != nullptr) return status_ok;
+    for (const command_option& o : c.rows)
+        if (o.name != nullptr && std::string(o.name) == "-o") return usage_error(c, std::string(o.shown) + " is required");
+    return usage_error(c, "-o is required");
+}
+
+int output_allowed(const command& c, const char* out, const std::vector<input_file>& inputs) {
+    if (std::string why = output_refusal(out, inputs); !why.empty())
+        return usage_error(c, std::string("-o ") + out + " " + why);
+    return status_ok;
+}
+
+int check_output(const command& c, const char* out, const std::vector<input_file>& inputs) {
+    int status = output_required(c, out);
+    return status != status_ok ? status : output_allowed(c, out, inputs);
+}
+
 bool load_for_tool(const char* file, diagnostics& d, bool print_errors) {
     std::string cannot_open;
     bool loaded = load_model_file(file, d, cannot_open);

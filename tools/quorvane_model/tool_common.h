@@ -1,13 +1,15 @@
 // What every command of quorvane-model shares: exit statuses, the one way a failure of
-// the tool itself is reported, command-line value parsing, loading a model with the
-// viewer's reader, and refusing an output that is one of the inputs.
+// the tool itself is reported, command-line value parsing, the checks of -o, and loading
+// a model with the viewer's reader.
 #pragma once
 
 #include <array>
 #include <string>
+#include <vector>
 
-#include "command.h"
 #include "check/diagnostics.h"
+#include "command.h"
+#include "output_file.h"
 
 constexpr int status_ok = 0;       // done; the viewer loads the file
 constexpr int status_refused = 1;  // the input is refused, or a file cannot be read or written
@@ -29,6 +31,16 @@ bool parse_reals(const std::string& text, std::array<double, N>& out);
 template <std::size_t N>
 bool parse_whole_numbers(const std::string& text, char sep, long long low, long long high,
                          std::array<long long, N>& out);
+
+// -o's handler for every command: it takes a file name.
+option_handler output_name(const char*& out);
+
+// The checks of every command's -o, each status_ok or the usage error's status: it is
+// given ("-o OUT.png is required", in the option's own words), and it names no input and
+// nothing but a file (output_file.h).
+int output_required(const command& c, const char* out);
+int output_allowed(const command& c, const char* out, const std::vector<input_file>& inputs);
+int check_output(const command& c, const char* out, const std::vector<input_file>& inputs);
 
 // Loads file with the viewer's reader into the store, gathering every error in d. If it
 // cannot be opened, says so as a tool failure. Returns false if refused or not opened.
