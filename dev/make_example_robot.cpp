@@ -17,6 +17,9 @@
 #include "geometry/vec3.h"
 #include "modelfile/solid_writer.h"
 
+using namespace geometry;
+using namespace modelfile;
+
 namespace {
 
 using point = std::array<float, 3>;

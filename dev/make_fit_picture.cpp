@@ -17,6 +17,11 @@
 #include "render/lighting.h"
 #include "render/scene.h"
 
+using namespace geometry;
+using namespace mesh;
+using namespace offscreen;
+using namespace modelfile;
+
 namespace {
 
 constexpr int side = 400;  // each half of the picture, as the viewer's window

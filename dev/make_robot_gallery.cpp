@@ -18,6 +18,9 @@
 #include "real_robots.h"
 #include "reference_render.h"
 
+using namespace offscreen;
+using namespace modelfile;
+
 namespace {
 
 constexpr int size = 400;

@@ -15,6 +15,8 @@
 #include "render/face_output.h"
 #include "arm_geometry.h"
 
+using namespace geometry;
+
 namespace {
 
 // A face placed in the world: its corners in walk order and its outward normal.

@@ -18,6 +18,8 @@
 #include "geometry/surface.h"
 #include "support/mesh_files.h"
 
+using namespace geometry;
+
 namespace {
 
 TEST(polygon_shape, tells_flat_convex_faces_from_bent_concave_and_empty_ones) {

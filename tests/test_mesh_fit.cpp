@@ -21,6 +21,9 @@
 #include "support/mesh_files.h"
 #include "support/surface_check.h"
 
+using namespace geometry;
+using namespace modelfile;
+
 namespace {
 
 namespace fs = std::filesystem;

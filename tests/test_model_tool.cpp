@@ -23,6 +23,9 @@
 #include "output_file.h"
 #include "test_models.h"
 
+using quorvane_model::open_output;
+using quorvane_model::output_file;
+
 namespace {
 
 namespace fs = std::filesystem;

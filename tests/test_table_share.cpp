@@ -20,6 +20,10 @@
 #include "support/primitive_robots.h"
 #include "support/robot_files.h"
 
+using namespace geometry;
+using namespace check;
+using namespace modelfile;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -18,6 +18,8 @@
 #include "real_robots.h"
 #include "reference_render.h"
 
+using namespace offscreen;
+
 namespace {
 
 namespace fs = std::filesystem;

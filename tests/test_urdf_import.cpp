@@ -23,6 +23,9 @@
 #include "model/robot_store.h"
 #include "robot_files.h"
 
+using namespace mesh;
+using namespace geometry;
+
 namespace {
 
 namespace fs = std::filesystem;

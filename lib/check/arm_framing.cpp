@@ -11,6 +11,10 @@
 #include "model/robot_store.h"
 #include "render/scene.h"
 
+namespace check {
+
+using namespace geometry;
+
 namespace {
 
 constexpr int steps = 360 / step_degrees;  // the viewer's poses of one joint
@@ -83,3 +87,5 @@ arm_framing frame_arm(const std::array<std::vector<vec3>, 3>& corners) {
             }
     return f;
 }
+
+}  // namespace check

@@ -10,6 +10,10 @@
 
 #include "geometry/vec3.h"
 
+namespace check {
+
+using geometry::vec3;
+
 struct arm_framing {
     int poses = 0;           // poses tried
     int poses_out = 0;       // poses in which some corner leaves the window
@@ -20,3 +24,5 @@ struct arm_framing {
 
 // The base's, link 1's and link 2's corners, in model units at the rest pose.
 arm_framing frame_arm(const std::array<std::vector<vec3>, 3>& corners);
+
+}  // namespace check

@@ -7,6 +7,10 @@
 
 #include "render/camera.h"
 
+namespace check {
+
+using namespace geometry;
+
 namespace {
 
 // The share of the half-window the framed model may reach: a margin all round.
@@ -99,3 +103,5 @@ framing frame_model(const std::vector<std::vector<vec3>>& corners, const std::ve
     f.scale = low;
     return f;
 }
+
+}  // namespace check

@@ -8,6 +8,11 @@
 
 #include "geometry/surface.h"
 
+namespace check {
+
+using geometry::loop;
+using geometry::vec3;
+
 struct framing {
     bool too_small = false;      // under about 5 units across
     bool encloses_eye = false;   // some object holds the camera's eye point
@@ -25,3 +30,5 @@ constexpr double least_size = 5;  // units across, below which a model is hard t
 // right and to the top edge (beyond 1 or -1: outside); false if it is nearer than the
 // near plane or beyond the far one.
 bool view_position(const vec3& p, double& right, double& up);
+
+}  // namespace check

@@ -9,6 +9,9 @@
 
 #include "model/model_reader.h"
 
+namespace check {
+
+
 void add_error(diagnostics& d, int line, const std::string& text) {
     d.found.push_back({line, true, diagnostic_kind::refusal, text});
 }
@@ -57,3 +60,5 @@ bool load_model_file(const char* file, diagnostics& d, std::string& cannot_open)
     std::fclose(fp);
     return loaded;
 }
+
+}  // namespace check

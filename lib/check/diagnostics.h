@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace check {
+
 // What a finding is about, so that a caller can tell findings apart without reading
 // their words.
 enum class diagnostic_kind {
@@ -43,3 +45,5 @@ bool load_model_file(const char* file, diagnostics& d, std::string& cannot_open)
 // Errors first, in the order the reader found them (the first is the viewer's message),
 // then warnings by line.
 void print_diagnostics(const diagnostics& d);
+
+}  // namespace check

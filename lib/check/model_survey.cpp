@@ -12,6 +12,10 @@
 #include "model/robot_store.h"
 #include "model/face_normal.h"
 
+namespace check {
+
+using namespace geometry;
+
 namespace {
 
 struct object_survey {
@@ -169,3 +173,5 @@ std::vector<object_summary> survey_model(diagnostics& d) {
     if (trailing_line > 0) add_warning(d, trailing_line, diagnostic_kind::trailing_text, "text after the last object is ignored");
     return summaries;
 }
+
+}  // namespace check

@@ -9,6 +9,8 @@
 
 #include "check/diagnostics.h"
 
+namespace check {
+
 struct object_summary {
     int listed_faces;
     bool closed;          // every edge walked once each way by listed faces, corners in step
@@ -17,3 +19,5 @@ struct object_summary {
 };
 
 std::vector<object_summary> survey_model(diagnostics& d);
+
+}  // namespace check

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <limits>
 
+namespace geometry {
+
 namespace {
 
 constexpr std::size_t unreached = std::numeric_limits<std::size_t>::max();
@@ -162,3 +164,5 @@ bool share_tables(const std::vector<std::vector<share_option>>& options, const t
     fits(options, limits, budget, &pick);
     return true;
 }
+
+}  // namespace geometry

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace geometry {
+
 struct table_budget {
     std::size_t faces, edges, vertices;
 };
@@ -26,3 +28,5 @@ struct share_option {
 // objects together exceed the tables, or an object offers none.
 bool share_tables(const std::vector<std::vector<share_option>>& options, const table_budget& budget,
                   std::vector<std::size_t>& pick, std::string& why);
+
+}  // namespace geometry

@@ -9,6 +9,8 @@ extern "C" {
 #include <libqhull_r/qhull_ra.h>
 }
 
+namespace geometry {
+
 namespace {
 
 // qhull's messages run over several lines; the first says what went wrong.
@@ -125,3 +127,5 @@ double distance_outside(const convex_hull& hull, const vec3& p) {
     }
     return outside ? nearest : 0;
 }
+
+}  // namespace geometry

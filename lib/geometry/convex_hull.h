@@ -7,6 +7,8 @@
 
 #include "geometry/vec3.h"
 
+namespace geometry {
+
 struct convex_hull {
     std::vector<vec3> corners;                  // the hull's vertices
     std::vector<int> source;                    // per corner: its index among the points given
@@ -27,3 +29,5 @@ double distance_outside(const convex_hull& hull, const vec3& p);
 // Distance from p to the triangle a, b, c, and its square.
 double distance_to_triangle(const vec3& p, const vec3& a, const vec3& b, const vec3& c);
 double squared_distance_to_triangle(const vec3& p, const vec3& a, const vec3& b, const vec3& c);
+
+}  // namespace geometry

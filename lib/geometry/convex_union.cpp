@@ -9,6 +9,8 @@
 #include "geometry/convex_hull.h"
 #include "geometry/polygon_shape.h"
 
+namespace geometry {
+
 namespace {
 
 struct face_plane {
@@ -145,3 +147,5 @@ double distance_to_patch(const vec3& p, const visible_patch& patch) {
     }
     return std::sqrt(nearest);
 }
+
+}  // namespace geometry

@@ -8,6 +8,8 @@
 
 #include "geometry/surface.h"
 
+namespace geometry {
+
 // A convex solid's faces: flat convex loops, counter-clockwise from outside.
 struct convex_shell {
     const std::vector<vec3>* corners;
@@ -29,3 +31,4 @@ std::vector<visible_patch> visible_surface(const std::vector<convex_shell>& shel
 // Distance from p to a flat convex polygon given counter-clockwise about normal.
 double distance_to_patch(const vec3& p, const visible_patch& patch);
 
+}  // namespace geometry

@@ -10,6 +10,8 @@
 
 #include "geometry/polygon_shape.h"
 
+namespace geometry {
+
 namespace {
 
 using edge_owner = std::map<std::pair<int, int>, std::size_t>;  // directed edge -> loop holding it
@@ -187,3 +189,5 @@ void drop_unused_corners(std::vector<vec3>& corners, std::vector<loop>& loops) {
         }
     corners = used;
 }
+
+}  // namespace geometry

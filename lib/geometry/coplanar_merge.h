@@ -9,6 +9,8 @@
 
 #include "geometry/surface.h"
 
+namespace geometry {
+
 // Loops are joined in place; corners stay where they are (a removed corner is simply
 // used by no loop any more, see drop_unused_corners). Every loop written is flat and
 // convex by flat_and_convex.
@@ -20,3 +22,5 @@ void start_at_a_turn(const std::vector<vec3>& corners, std::vector<loop>& loops)
 
 // Keeps only corners some loop uses, numbered in the order loops first use them.
 void drop_unused_corners(std::vector<vec3>& corners, std::vector<loop>& loops);
+
+}  // namespace geometry

@@ -7,6 +7,8 @@
 
 #include "geometry/coplanar_merge.h"
 
+namespace geometry {
+
 std::vector<int> weld_corners(const std::vector<vec3>& corners, std::vector<vec3>& distinct) {
     std::vector<int> order(corners.size());
     std::iota(order.begin(), order.end(), 0);
@@ -73,3 +75,5 @@ exact_outcome make_exact_solid(const std::vector<vec3>& corners, const std::vect
     drop_unused_corners(out.corners, out.loops);
     return exact_outcome::made;
 }
+
+}  // namespace geometry

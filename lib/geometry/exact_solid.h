@@ -8,6 +8,8 @@
 
 #include "geometry/surface.h"
 
+namespace geometry {
+
 struct exact_solid {
     std::vector<vec3> corners;  // welded; only those the loops use
     std::vector<loop> loops;    // flat, convex, counter-clockwise from outside
@@ -36,3 +38,5 @@ enum class exact_outcome {
 
 exact_outcome make_exact_solid(const std::vector<vec3>& corners, const std::vector<std::array<int, 3>>& triangles,
                                exact_solid& out);
+
+}  // namespace geometry

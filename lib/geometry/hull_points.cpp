@@ -11,6 +11,8 @@
 
 #include "geometry/convex_hull.h"
 
+namespace geometry {
+
 namespace {
 
 using point = std::array<float, 3>;
@@ -307,3 +309,5 @@ std::vector<point> hull_points(const std::vector<point>& points) {
             kept.push_back({static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])});
     return kept;
 }
+
+}  // namespace geometry

@@ -9,6 +9,8 @@
 #include <array>
 #include <vector>
 
+namespace geometry {
+
 // How far a point may lie outside the hull of the points kept, as a share of the
 // diagonal of the points' box: well below what a fit's reported error can show.
 constexpr double hull_points_tolerance = 1e-3;
@@ -17,3 +19,5 @@ constexpr double hull_points_tolerance = 1e-3;
 // or straight part), every distinct point. Non-finite points are all kept, for the
 // caller to refuse.
 std::vector<std::array<float, 3>> hull_points(const std::vector<std::array<float, 3>>& points);
+
+}  // namespace geometry

@@ -9,6 +9,8 @@
 #include "geometry/exact_solid.h"
 #include "model/robot_store.h"
 
+namespace geometry {
+
 namespace {
 
 // The most pieces an object is cut into: with the tables' 50 faces shared by three
@@ -258,3 +260,5 @@ bool could_go_closer(const object_fit& fit, std::size_t k) {
         if (w.held && !w.ended && w.last < fit.options.size() && fit.options[w.last].error < fit.options[k].error) return true;
     return false;
 }
+
+}  // namespace geometry

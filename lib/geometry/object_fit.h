@@ -19,6 +19,8 @@
 #include "geometry/solid_fit.h"
 #include "geometry/surface_error.h"
 
+namespace geometry {
+
 struct object_option {
     std::size_t faces = 0, edges = 0, vertices = 0;
     double error = 0;  // the surface measure's larger 95th percentile, a share of the diagonal
@@ -79,3 +81,5 @@ std::vector<convex_shell> shells_of(const object_option& option);
 // single solid before it had pieces: the hull's corners outside the union (outside), the
 // union's corners outside the hull (beyond).
 void measure_against_hull(const fit_target& whole, const object_option& option, double& outside, double& beyond);
+
+}  // namespace geometry

@@ -14,6 +14,8 @@
 #include "geometry/convex_hull.h"
 #include "geometry/solid_fit.h"
 
+namespace geometry {
+
 namespace {
 
 // Where planes are tried along a direction: at each tenth of the piece's extent along it.
@@ -380,3 +382,5 @@ std::vector<vec3> piece_points(const part_surface& part, const part_groups& grou
         if (corner_in[k] == 1) points.push_back(part.corners[k]);
     return points;
 }
+
+}  // namespace geometry

@@ -11,6 +11,8 @@
 
 #include "geometry/surface_error.h"
 
+namespace geometry {
+
 // How far a piece reaches past its cuts, as a share of the part's diagonal: enough that
 // pieces side by side overlap after rounding, too little to show.
 constexpr double cut_overlap = 0.005;
@@ -45,3 +47,5 @@ std::vector<std::vector<part_piece>> cut_into_pieces(const part_surface& part, c
 // side overlap rather than leave a seam.
 std::vector<vec3> piece_points(const part_surface& part, const part_groups& groups, const part_piece& piece,
                                double overlap);
+
+}  // namespace geometry

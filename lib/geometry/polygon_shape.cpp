@@ -5,6 +5,8 @@
 
 #include "model/face_normal.h"
 
+namespace geometry {
+
 vec3 newell_normal(const std::vector<vec3>& corners) { return unit(newell_sum(corners, corners.size())); }
 
 polygon_shape shape_of(const std::vector<vec3>& corners, double tolerance) {
@@ -34,3 +36,5 @@ bool flat_and_convex(const std::vector<vec3>& corners, double tolerance) {
     polygon_shape s = shape_of(corners, tolerance);
     return s.size > 0 && length(s.normal) > 0 && s.off_plane <= tolerance * s.size && s.turns_back_at < 0;
 }
+
+}  // namespace geometry

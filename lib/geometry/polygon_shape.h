@@ -7,6 +7,8 @@
 
 #include "geometry/vec3.h"
 
+namespace geometry {
+
 // How far a corner may lie off its face's plane, and how far a turn may go the wrong
 // way, as a share of the face's size: about what rounding to floats and a mesh tool's
 // own output leave on a face that is meant to be flat.
@@ -27,3 +29,5 @@ polygon_shape shape_of(const std::vector<vec3>& corners, double tolerance = shap
 
 // Flat and convex within tolerance, and with some area.
 bool flat_and_convex(const std::vector<vec3>& corners, double tolerance = shape_tolerance);
+
+}  // namespace geometry

@@ -11,6 +11,8 @@
 #include "geometry/polygon_shape.h"
 #include "model/face_normal.h"
 
+namespace geometry {
+
 namespace {
 
 using plane = fit_ladder::plane;
@@ -561,3 +563,5 @@ bool convex_solid(const std::vector<vec3>& corners, fitted_solid& s, std::string
         points.erase(std::remove(points.begin(), points.end(), drop), points.end());
     }
 }
+
+}  // namespace geometry

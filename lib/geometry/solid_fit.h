@@ -19,6 +19,8 @@
 #include "geometry/convex_hull.h"
 #include "geometry/surface.h"
 
+namespace geometry {
+
 // The shape to fit: the hull of its points.
 struct fit_target {
     convex_hull hull;
@@ -103,3 +105,5 @@ bool drawn_as_meant(const std::vector<vec3>& corners, const loop& l);
 // ready for writing; corners that would make a face the viewer cannot draw well (too
 // thin for 32-bit floats) are left out. False, with why, if too few remain for a solid.
 bool convex_solid(const std::vector<vec3>& corners, fitted_solid& s, std::string& why);
+
+}  // namespace geometry

@@ -5,6 +5,8 @@
 #include <map>
 #include <utility>
 
+namespace geometry {
+
 double fan_volume(const std::vector<vec3>& polygon) {
     double volume = 0;
     for (std::size_t k = 1; k + 1 < polygon.size(); ++k) volume += dot(polygon[0], cross(polygon[k], polygon[k + 1])) / 6;
@@ -44,3 +46,5 @@ box3 box_of(const std::vector<vec3>& corners) {
 }
 
 double diagonal(const box3& b) { return b.low[0] <= b.high[0] ? length(b.high - b.low) : 0; }
+
+}  // namespace geometry

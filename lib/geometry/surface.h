@@ -9,6 +9,8 @@
 
 #include "geometry/vec3.h"
 
+namespace geometry {
+
 using loop = std::vector<int>;  // corner indices, counter-clockwise seen from outside
 
 // Signed volume enclosed, by the divergence theorem over a fan of each loop: positive
@@ -40,3 +42,5 @@ struct box3 {
 };
 box3 box_of(const std::vector<vec3>& corners);
 double diagonal(const box3& b);
+
+}  // namespace geometry

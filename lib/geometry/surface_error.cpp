@@ -5,6 +5,8 @@
 #include <cmath>
 #include <functional>
 
+namespace geometry {
+
 namespace {
 
 // The plastic number's sequence (R2): consecutive points of it fill a square evenly.
@@ -196,3 +198,5 @@ surface_error measure_surface(const part_surface& part, const std::vector<convex
                          : (d.empty() ? 0 : *std::max_element(d.begin(), d.end()));
     return e;
 }
+
+}  // namespace geometry

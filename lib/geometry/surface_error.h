@@ -17,6 +17,8 @@
 #include "geometry/convex_union.h"
 #include "geometry/triangle_tree.h"
 
+namespace geometry {
+
 // A point spread over a surface of triangles, with where it lies: on which triangle, and
 // at which weights of that triangle's second and third corners.
 struct surface_point {
@@ -66,3 +68,5 @@ constexpr std::size_t search_model_points = search_points / 2;  // the model's s
 // local top from the farthest points, so that the maximum is not left to where the points
 // happened to fall; without, the search's share of them.
 surface_error measure_surface(const part_surface& part, const std::vector<convex_shell>& model, bool report);
+
+}  // namespace geometry

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace geometry {
+
 namespace {
 
 constexpr std::uint64_t empty_key = ~std::uint64_t{0};
@@ -93,3 +95,5 @@ float_mesh reduce_surface(const float_mesh& mesh, std::size_t target, double& ce
     }
     return out;
 }
+
+}  // namespace geometry

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace geometry {
+
 // Parts with more triangles than this are reduced; fewer come through as they are.
 constexpr std::size_t reduce_above = 100000;
 
@@ -25,3 +27,5 @@ struct float_mesh {
 // how large the cells were. Non-finite corners are kept as they are, for the caller to
 // refuse.
 float_mesh reduce_surface(const float_mesh& mesh, std::size_t target, double& cell);
+
+}  // namespace geometry

@@ -9,6 +9,8 @@
 
 #include "model/robot_store.h"
 
+namespace geometry {
+
 struct table_counts {
     std::size_t faces = 0, edges = 0, vertices = 0;
 
@@ -37,3 +39,5 @@ inline table_counts counts_of(std::size_t corners, const std::vector<std::vector
     c.edges /= 2;
     return c;
 }
+
+}  // namespace geometry

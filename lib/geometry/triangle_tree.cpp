@@ -7,6 +7,8 @@
 
 #include "geometry/convex_hull.h"
 
+namespace geometry {
+
 namespace {
 
 // Triangles per leaf: few enough that a leaf is cheap to search, enough that the tree stays shallow.
@@ -171,3 +173,5 @@ bool triangle_tree::blocked(const vec3& origin, const vec3& direction, double sk
     }
     return false;
 }
+
+}  // namespace geometry

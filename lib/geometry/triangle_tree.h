@@ -10,6 +10,8 @@
 
 #include "geometry/vec3.h"
 
+namespace geometry {
+
 class triangle_tree {
 public:
     triangle_tree() = default;
@@ -39,3 +41,5 @@ private:
     std::vector<triangle> triangles_;
     std::vector<node> nodes_;
 };
+
+}  // namespace geometry

@@ -5,6 +5,8 @@
 #include <array>
 #include <cmath>
 
+namespace geometry {
+
 using vec3 = std::array<double, 3>;
 
 constexpr double pi = 3.14159265358979323846;
@@ -27,3 +29,5 @@ inline vec3 unit(const vec3& a) {
 }
 
 inline vec3 to_vec3(const std::array<float, 3>& c) { return {c[0], c[1], c[2]}; }
+
+}  // namespace geometry

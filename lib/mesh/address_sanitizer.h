@@ -3,6 +3,8 @@
 // sanitizer is on with a macro, Clang through __has_feature, whichever way the flag came.
 #pragma once
 
+namespace mesh {
+
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool built_with_address_sanitizer = true;
 #elif defined(__has_feature)
@@ -14,3 +16,5 @@ constexpr bool built_with_address_sanitizer = false;
 #else
 constexpr bool built_with_address_sanitizer = false;
 #endif
+
+}  // namespace mesh

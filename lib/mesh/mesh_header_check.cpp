@@ -11,6 +11,9 @@
 #include <sstream>
 #include <vector>
 
+namespace mesh {
+
+
 namespace {
 
 // PLY headers are short; one longer than this is not checked.
@@ -143,3 +146,5 @@ bool header_promise_kept(const std::string& path, std::uint64_t size, std::strin
     if (named_stl(path)) return check_stl(head, size, why);
     return true;
 }
+
+}  // namespace mesh

@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <string>
 
+namespace mesh {
+
 // False, with why naming the shortfall, if the file at path (of size bytes) is a PLY or
 // an STL file too short for what its header promises.
 bool header_promise_kept(const std::string& path, std::uint64_t size, std::string& why);
+
+}  // namespace mesh

@@ -9,6 +9,10 @@
 
 #include "geometry/surface_reduction.h"
 
+namespace mesh {
+
+using namespace geometry;
+
 vec3 map_point(const affine_map& map, const vec3& p) {
     const std::array<double, 9>& m = map.linear;
     return {m[0] * p[0] + m[1] * p[1] + m[2] * p[2] + map.offset[0],
@@ -144,3 +148,5 @@ void end_group(mesh_object& object) {
     std::size_t last = object.group_ends.empty() ? 0 : object.group_ends.back();
     if (object.triangles.size() > last) object.group_ends.push_back(object.triangles.size());
 }
+
+}  // namespace mesh

@@ -10,6 +10,10 @@
 #include "geometry/vec3.h"
 #include "mesh/mesh_reader.h"
 
+namespace mesh {
+
+using geometry::vec3;
+
 // x -> linear * x + offset, linear row major.
 struct affine_map {
     std::array<double, 9> linear{1, 0, 0, 0, 1, 0, 0, 0, 1};
@@ -61,3 +65,5 @@ bool count_corners(std::uint64_t& placed, std::size_t more, std::string& why);
 
 // "12 of its 3000 triangles collapse to slivers in 32-bit floats ...", for a note.
 std::string slivers_text(std::size_t dropped, std::uint64_t of);
+
+}  // namespace mesh

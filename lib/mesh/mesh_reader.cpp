@@ -36,6 +36,11 @@
 #include "mesh/mesh_header_check.h"
 #include "geometry/surface_reduction.h"
 
+namespace mesh {
+
+using namespace geometry;
+using namespace text;
+
 namespace {
 
 // The address-space limit cannot apply under AddressSanitizer; there the parent's watch
@@ -450,3 +455,5 @@ mesh_read read_mesh_file(const std::string& path, mesh_detail detail, std::vecto
     parts.clear();
     return mesh_read::refused;
 }
+
+}  // namespace mesh

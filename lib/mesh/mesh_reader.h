@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace mesh {
+
 // One part of a mesh file: all the triangles of one node of the file's scene.
 struct mesh_part {
     std::string name;                                     // the node's name; may be empty
@@ -41,3 +43,5 @@ std::string too_many_corners_text();
 // ended (an error, a crash, over its limits), or that the file holds no triangles.
 enum class mesh_read { read, cannot_open, refused };
 mesh_read read_mesh_file(const std::string& path, mesh_detail detail, std::vector<mesh_part>& parts, std::string& why);
+
+}  // namespace mesh

@@ -19,6 +19,13 @@
 #include "check/model_survey.h"
 #include "modelfile/solid_writer.h"
 
+namespace modelfile {
+
+using namespace check;
+using namespace geometry;
+using namespace mesh;
+using namespace text;
+
 std::string point_text(const vec3& p) {
     char text[96];
     std::snprintf(text, sizeof text, "(%g, %g, %g)", p[0], p[1], p[2]);
@@ -186,3 +193,4 @@ std::string written_model_fault(const std::string& path, bool fit, const std::ve
     return "";
 }
 
+}  // namespace modelfile

@@ -9,6 +9,11 @@
 #include "mesh/mesh_placement.h"
 #include "modelfile/solid_writer.h"
 
+namespace modelfile {
+
+using geometry::vec3;
+using mesh::mesh_object;
+
 // What the report says of an object beside its counts.
 struct fit_note {
     std::string summary;       // "exact", or the fit's pieces and its error on the part's surface
@@ -34,3 +39,5 @@ bool make_solids(const std::vector<mesh_object>& meshes, bool fit, std::vector<s
 // object count), and each of a fit's pieces must be a closed solid with volume. Anything
 // found is a fault of the tool, never the user's.
 std::string written_model_fault(const std::string& path, bool fit, const std::vector<solid>& solids);
+
+}  // namespace modelfile

@@ -8,6 +8,9 @@
 #include "model/model_records.h"
 #include "model/robot_store.h"
 
+namespace modelfile {
+
+
 bool write_obj(std::FILE* out, const char* source_name) {
     std::fprintf(out, "# %s, exported by quorvane-model: faces in list order, corners in walk order\n", source_name);
     for (int i = 0; i < no_object; ++i) {
@@ -33,3 +36,4 @@ bool write_obj(std::FILE* out, const char* source_name) {
     return std::ferror(out) == 0;
 }
 
+}  // namespace modelfile

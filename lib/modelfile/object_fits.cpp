@@ -9,6 +9,11 @@
 #include "geometry/object_fit.h"
 #include "model/robot_store.h"
 
+namespace modelfile {
+
+using namespace geometry;
+using namespace mesh;
+
 namespace {
 
 // Every object can always have a tetrahedron: what the others leave one object at most.
@@ -135,3 +140,5 @@ bool fit_to_tables(const std::vector<mesh_object>& meshes, const std::vector<exa
     }
     return true;
 }
+
+}  // namespace modelfile

@@ -14,6 +14,10 @@
 #include "render/lighting.h"
 #include "render/scene.h"
 
+namespace modelfile {
+
+using namespace offscreen;
+
 // GL rows run bottom to top, PNG rows top to bottom.
 bool write_png(std::FILE* out, const std::vector<unsigned char>& pixels, int width, int height) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -49,3 +53,5 @@ bool render_pixels(const render_request& request, std::vector<unsigned char>& pi
     glReadPixels(0, 0, request.width, request.height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
     return true;
 }
+
+}  // namespace modelfile

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace modelfile {
+
 struct render_request {
     std::array<int, 3> pose;  // base, joint 1, joint 2, in whole degrees
     int width, height;
@@ -19,3 +21,5 @@ bool render_pixels(const render_request& request, std::vector<unsigned char>& pi
 // Writes 8-bit RGB pixels, rows bottom to top as GL reads them, as a PNG. False if libpng
 // fails.
 bool write_png(std::FILE* out, const std::vector<unsigned char>& pixels, int width, int height);
+
+}  // namespace modelfile

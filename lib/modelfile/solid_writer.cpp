@@ -5,6 +5,9 @@
 #include <map>
 #include <utility>
 
+namespace modelfile {
+
+
 namespace {
 
 // The shortest decimal that reads back as exactly this float: "14.782", not "14.7819996".
@@ -75,3 +78,5 @@ void write_solids(std::FILE* out, const std::vector<solid>& solids) {
     std::fprintf(out, "%zu\n", solids.size());
     for (const solid& s : solids) write_object(out, s);
 }
+
+}  // namespace modelfile

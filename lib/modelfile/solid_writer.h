@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <vector>
 
+namespace modelfile {
+
 struct solid {
     std::vector<std::array<float, 3>> corners;
     std::vector<std::vector<int>> loops;  // corner indices, counter-clockwise from outside
@@ -18,3 +20,5 @@ struct solid {
 // its own. One model object per solid, in order, each face list in loop order.
 // Coordinates are written so that they read back as the same floats.
 void write_solids(std::FILE* out, const std::vector<solid>& solids);
+
+}  // namespace modelfile

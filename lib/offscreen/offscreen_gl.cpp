@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+namespace offscreen {
+
 bool make_offscreen_gl(int width, int height, std::string& why) {
     char text[160];
     auto get_platform_display =
@@ -63,3 +65,5 @@ bool make_offscreen_gl(int width, int height, std::string& why) {
     }
     return true;
 }
+
+}  // namespace offscreen

@@ -5,6 +5,10 @@
 
 #include <string>
 
+namespace offscreen {
+
 // Creates the context with a width x height pbuffer and makes it current. Returns false,
 // with why on one line ("EGL: ..."), if Mesa cannot provide one.
 bool make_offscreen_gl(int width, int height, std::string& why);
+
+}  // namespace offscreen

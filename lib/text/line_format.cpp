@@ -4,6 +4,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+namespace text {
+
 namespace {
 
 std::string formatted_list(const char* format, std::va_list args) {
@@ -35,3 +37,5 @@ void add_line(std::vector<std::string>& lines, const char* format, ...) {
     if (!line.empty() && line.back() == '\n') line.pop_back();
     lines.push_back(line);
 }
+
+}  // namespace text

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace text {
+
 constexpr std::size_t names_shown = 8;
 
 std::string name_list(const std::vector<std::string>& names, std::size_t shown = names_shown);
+
+}  // namespace text

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+namespace text {
+
 std::string printable_line(const std::string& text, std::size_t max_length) {
     std::string line;
     for (char c : text) {
@@ -19,3 +21,5 @@ std::string printable_line(const std::string& text, std::size_t max_length) {
     while (!line.empty() && line.back() == ' ') line.pop_back();
     return line;
 }
+
+}  // namespace text

@@ -12,6 +12,12 @@
 #include "text/printable_line.h"
 #include "urdf/arm_mapping.h"
 
+namespace urdf {
+
+using namespace geometry;
+using namespace mesh;
+using namespace text;
+
 namespace {
 
 // Axes nearer than this share of the distance between the joints' origins lie on one line.
@@ -278,3 +284,5 @@ std::vector<int> leave_out_branches(const urdf_robot& robot, const std::array<in
         if (object_of_link[l] == 0 && !kept[l]) object_of_link[l] = -1;
     return branches;
 }
+
+}  // namespace urdf

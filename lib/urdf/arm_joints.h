@@ -19,6 +19,8 @@
 
 #include "urdf/urdf_robot.h"
 
+namespace urdf {
+
 // The arm by the rule above; false with why (one line) if the robot has none or several.
 bool choose_arm_by_axes(const urdf_robot& robot, std::array<int, 3>& joints, std::string& why);
 
@@ -40,3 +42,5 @@ std::vector<int> leave_out_branches(const urdf_robot& robot, const std::array<in
 // The same joints, without changing anything: what --arm-only would leave out.
 std::vector<int> branches_off_the_arm(const urdf_robot& robot, const std::array<int, 3>& joints,
                                       const std::vector<int>& object_of_link);
+
+}  // namespace urdf

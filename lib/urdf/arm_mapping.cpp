@@ -8,6 +8,12 @@
 #include "render/scene.h"
 #include "urdf/arm_joints.h"
 
+namespace urdf {
+
+using namespace geometry;
+using namespace mesh;
+using namespace text;
+
 namespace {
 
 // The second joint's two candidate turns count as equal within this (radians): a robot
@@ -194,3 +200,5 @@ bool map_arm(const urdf_robot& robot, const std::array<int, 3>& chosen, arm_mapp
     }
     return true;
 }
+
+}  // namespace urdf

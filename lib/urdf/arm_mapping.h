@@ -21,6 +21,8 @@
 
 #include "urdf/urdf_robot.h"
 
+namespace urdf {
+
 constexpr double axis_tolerance_degrees = 1;  // how far the axes may be from the viewer's
 constexpr double shoulder_miss_share = 0.01;  // of the upper arm's length: a miss worth a warning
 
@@ -52,3 +54,5 @@ struct arm_mapping {
 // degree from parallel to the second), an axis has no direction, or the second and third
 // axes are no distance apart.
 bool map_arm(const urdf_robot& robot, const std::array<int, 3>& joints, arm_mapping& mapping, std::string& why);
+
+}  // namespace urdf

@@ -6,6 +6,11 @@
 #include <map>
 #include <utility>
 
+namespace urdf {
+
+using namespace geometry;
+using namespace mesh;
+
 namespace {
 
 
@@ -94,3 +99,5 @@ bool primitive_part(const urdf_shape& shape, mesh_part& part) {
     part.file_triangles = part.triangles.size();
     return true;
 }
+
+}  // namespace urdf

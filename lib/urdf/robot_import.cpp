@@ -11,6 +11,13 @@
 #include "urdf/arm_joints.h"
 #include "urdf/primitive_shapes.h"
 
+namespace urdf {
+
+
+using namespace geometry;
+using namespace mesh;
+using namespace text;
+
 namespace {
 
 constexpr std::array<const char*, 3> object_names{"base", "link 1", "link 2"};
@@ -268,3 +275,5 @@ import_step place_urdf_robot(const urdf_options& options, std::vector<mesh_objec
     if (step.done()) objects = std::move(robot.objects());
     return step;
 }
+
+}  // namespace urdf

@@ -13,6 +13,11 @@
 #include "urdf/urdf_files.h"
 #include "urdf/urdf_robot.h"
 
+namespace urdf {
+
+using mesh::mesh_object;
+using mesh::mesh_part;
+
 struct urdf_options {
     std::string path;                          // the URDF
     std::vector<std::string> joint_names;      // --joints: none, or the base, joint 1 and joint 2
@@ -85,3 +90,5 @@ private:
 // Every step at once: the robot's three objects as the import places them, each link's
 // shapes a group of its own, for measuring a model against the robot's own surface.
 import_step place_urdf_robot(const urdf_options& options, std::vector<mesh_object>& objects);
+
+}  // namespace urdf

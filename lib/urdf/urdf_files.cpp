@@ -15,6 +15,10 @@
 #include "text/printable_line.h"
 #include "urdf/xml_scan.h"
 
+namespace urdf {
+
+using namespace text;
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -157,3 +161,5 @@ bool mesh_files::resolve(const std::string& name, std::string& path, std::string
     path = !name.empty() && name[0] == '/' ? name : (fs::path(urdf_folder_) / name).string();
     return true;
 }
+
+}  // namespace urdf

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace urdf {
+
 class mesh_files {
 public:
     // package_folders: the --package-path folders, in order; ROS_PACKAGE_PATH follows them.
@@ -36,3 +38,5 @@ private:
     std::map<std::string, std::string> packages_;  // found so far, by name
     std::vector<std::string> manifests_;
 };
+
+}  // namespace urdf

@@ -23,6 +23,12 @@
 #include "urdf/xacro_use.h"
 #include "urdf/xml_scan.h"
 
+namespace urdf {
+
+using namespace geometry;
+using namespace mesh;
+using namespace text;
+
 namespace {
 
 // Far more than any robot description needs; a bound on what a wrong file can cost.
@@ -316,3 +322,5 @@ urdf_read read_urdf(const std::string& path, urdf_robot& robot, std::string& why
         }
     return copied ? urdf_read::read : urdf_read::refused;
 }
+
+}  // namespace urdf

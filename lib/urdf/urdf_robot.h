@@ -8,6 +8,11 @@
 
 #include "mesh/mesh_placement.h"
 
+namespace urdf {
+
+using geometry::vec3;
+using mesh::affine_map;
+
 // One visual or collision shape of a link.
 struct urdf_shape {
     enum class kind { mesh, box, cylinder, sphere };
@@ -55,3 +60,5 @@ struct urdf_robot {
 // urdfdom finds wrong, or a number that is not finite.
 enum class urdf_read { read, cannot_open, refused };
 urdf_read read_urdf(const std::string& path, urdf_robot& robot, std::string& why);
+
+}  // namespace urdf

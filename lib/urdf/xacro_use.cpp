@@ -7,6 +7,9 @@
 
 #include "text/printable_line.h"
 
+namespace urdf {
+
+using namespace text;
 
 namespace {
 
@@ -72,3 +75,5 @@ bool find_xacro_use(const tinyxml2::XMLElement* root, std::string& use) {
     }
     return false;
 }
+
+}  // namespace urdf

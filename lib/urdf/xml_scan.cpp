@@ -10,6 +10,9 @@
 
 #include "text/printable_line.h"
 
+namespace urdf {
+
+using namespace text;
 
 namespace {
 
@@ -174,3 +177,5 @@ bool parse_xml(const std::string& text, tinyxml2::XMLDocument& xml, std::string&
     if (!element.empty()) why += " (in <" + printable_line(element, 80) + ">)";
     return false;
 }
+
+}  // namespace urdf

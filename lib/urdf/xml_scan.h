@@ -10,6 +10,8 @@
 
 #include <string>
 
+namespace urdf {
+
 // True if path is a regular file whose root element is <name>. Reads only as far as the
 // first element.
 bool root_element_is(const std::string& path, const std::string& name);
@@ -31,3 +33,5 @@ constexpr int max_xml_depth = 1000;
 // Parses text into xml; false with why ("malformed XML at line 3: ...") if it is not
 // well-formed XML.
 bool parse_xml(const std::string& text, tinyxml2::XMLDocument& xml, std::string& why);
+
+}  // namespace urdf

@@ -21,6 +21,9 @@
 #include "support/surface_check.h"
 #include "urdf/robot_import.h"
 
+using namespace urdf;
+using namespace modelfile;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -7,6 +7,9 @@
 
 #include "geometry/polygon_shape.h"
 
+using namespace geometry;
+using namespace modelfile;
+
 solid box(vec3 center, vec3 u, vec3 v, vec3 w) {
     const std::array<vec3, 3> axes{u, v, w};
     std::array<vec3, 8> corners{};

@@ -8,6 +8,8 @@
 #include "modelfile/solid_writer.h"
 #include "scene_math.h"
 
+using modelfile::solid;
+
 // The parallelepiped center +- u +- v +- w; any three independent half-edge vectors.
 solid box(vec3 center, vec3 u, vec3 v, vec3 w);
 

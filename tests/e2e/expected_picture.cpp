@@ -15,6 +15,8 @@
 #include "lit_color.h"
 #include "rgb_image.h"
 
+using namespace geometry;
+
 namespace {
 
 constexpr int rounding_tolerance = 3;           // of 255

@@ -27,6 +27,9 @@
 #include "primitive_robots.h"
 #include "written_model.h"
 
+using namespace mesh;
+using namespace modelfile;
+
 namespace {
 
 void require(bool condition, const char* what, const std::string& detail = "") {
@@ -79,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::vector<solid> solids;
         std::vector<fit_note> notes;
         std::vector<std::string> messages;
-        require(make_solids(meshes, true, solids, notes, messages), "a robot of primitives was refused");
+        require(make_solids(meshes, true, solids, notes, messages), "a robot of primitives was refused:",
+                messages.empty() ? std::string() : messages.front());
         check_written_model(solids, true, "fuzz_fit");
         return 0;
     }
@@ -118,7 +122,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<solid> solids;
     std::vector<fit_note> notes;
     std::vector<std::string> messages;
-    if (!make_solids(meshes, fit, solids, notes, messages)) return 0;  // refused with a reason: allowed
+    if (!make_solids(meshes, fit, solids, notes, messages)) {  // refused with a reason: allowed
+        require(!messages.empty(), "a refusal without a reason");
+        return 0;
+    }
 
     check_written_model(solids, fit, "fuzz_fit");
     return 0;

@@ -14,6 +14,8 @@
 
 #include "mesh/mesh_reader.h"
 
+using namespace mesh;
+
 namespace {
 
 void require(bool condition, const char* what, const std::string& detail = "") {

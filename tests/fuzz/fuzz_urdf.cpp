@@ -1,8 +1,8 @@
 // Fuzz target: URDF robots through the whole of a URDF import but the writing: reading
 // (TinyXML2, urdfdom, the tree checks), choosing the arm's joints, the mapping, finding
-// and reading the meshes (in the sandboxed reader), placement and the fit. The import
-// must either refuse in exactly one printable line on standard output, "PATH: error:
-// ...", or hand back three objects that it has printed nothing about; those, fitted
+// and reading the meshes (in the sandboxed reader), placement and the fit. Placing the
+// robot prints nothing, and must either refuse with one printable line of reason, or
+// hand back three objects; those, fitted
 // (once for each placement met: see fitted_before), must make a model the viewer's
 // reader loads and the checker passes, each object a closed solid with volume, or be
 // refused in printable lines. Anything else aborts.
@@ -58,6 +58,12 @@
 #include "robot_files.h"
 #include "urdf/robot_import.h"
 #include "written_model.h"
+
+using namespace text;
+using namespace geometry;
+using namespace urdf;
+using namespace modelfile;
+using namespace check;
 
 namespace fs = std::filesystem;
 
@@ -483,10 +489,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<fit_note> notes;
     std::vector<std::string> messages;
     if (!make_solids(objects, true, solids, notes, messages)) {
-        printed = printed_so_far();
-        require(printable_lines(printed), "a fit refused without printable lines:", printed);
-        require(printed.find("cannot share the tables") == std::string::npos, "three objects could not share the tables:",
-                printed);
+        std::string said;
+        for (const std::string& line : messages) said += line + "\n";
+        require(!messages.empty() && printable_lines(said), "a fit refused without printable lines:", said);
+        require(said.find("cannot share the tables") == std::string::npos, "three objects could not share the tables:",
+                said);
         return 0;
     }
     require(solids.size() == 3, "a fit did not make three solids");

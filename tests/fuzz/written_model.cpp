@@ -9,6 +9,9 @@
 #include "model/model_reader.h"
 #include "model/robot_store.h"
 
+using namespace check;
+using namespace modelfile;
+
 namespace {
 
 void collect(void* context, int line, const char* text) { add_error(*static_cast<diagnostics*>(context), line, text); }

@@ -9,4 +9,7 @@
 #include "check/model_survey.h"
 #include "modelfile/solid_writer.h"
 
+using check::object_summary;
+using modelfile::solid;
+
 std::vector<object_summary> check_written_model(const std::vector<solid>& solids, bool fit, const char* target);

@@ -9,6 +9,8 @@
 #include "render/camera.h"
 #include "render/lighting.h"
 
+using namespace offscreen;
+
 bool start_viewer_gl() {
     constexpr int window_size = 400;
     static const bool made = [] {

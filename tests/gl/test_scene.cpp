@@ -16,6 +16,8 @@
 #include "arm_geometry.h"
 #include "lit_color.h"
 
+using namespace geometry;
+
 namespace {
 
 struct fb_vertex {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <ostream>
 
+using namespace geometry;
+
 namespace {
 const vec3 joint_axis{0.0, -1.0, 0.0};  // a positive angle turns +x toward +z
 const vec3 joint2_pivot{40.0, 0.0, 0.0};

@@ -7,6 +7,8 @@
 
 #include "scene_math.h"
 
+using geometry::vec3;
+
 struct arm_pose {
     int base;    // degrees about world z
     int joint1;  // degrees about (0, -1, 0) through the origin

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+using namespace geometry;
+
 namespace {
 
 bool within(const fitted_solid& s, const table_budget& b) {

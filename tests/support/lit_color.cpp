@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 
+using namespace geometry;
+
 namespace {
 
 constexpr std::array<rgb, 3> material_diffuse{{{1.0, 0.0, 0.0}, {0.0, 0.0, 1.0}, {0.0, 1.0, 0.0}}};

@@ -5,6 +5,9 @@
 
 #include "urdf/primitive_shapes.h"
 
+using namespace urdf;
+using namespace mesh;
+
 namespace {
 
 // URDF's roll, pitch, yaw as a rotation: about x, then y, then z, all about fixed axes.

@@ -9,6 +9,9 @@
 
 #include "mesh/mesh_placement.h"
 
+using geometry::vec3;
+using mesh::mesh_object;
+
 struct primitive_shape {
     int object;     // 0 base, 1 link 1, 2 link 2
     int kind;       // 0 box, 1 cylinder, 2 sphere

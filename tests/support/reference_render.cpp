@@ -17,6 +17,8 @@
 #include "render/lighting.h"
 #include "render/scene.h"
 
+using namespace geometry;
+
 namespace {
 
 namespace fs = std::filesystem;

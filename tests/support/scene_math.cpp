@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+using namespace geometry;
+
 mat4 identity() {
     mat4 t{};
     for (std::size_t i = 0; i < 4; ++i) t.m[i][i] = 1.0;

@@ -8,6 +8,8 @@
 
 #include "geometry/vec3.h"
 
+using geometry::vec3;
+
 // A 4x4 affine transform, row-major, acting on column vectors as GL's matrices do; a
 // product a * b applies b first, as glMultMatrix does.
 struct mat4 {

@@ -10,6 +10,10 @@
 #include "check/model_survey.h"
 #include "tool_common.h"
 
+namespace quorvane_model {
+
+using namespace check;
+
 namespace {
 
 double share(int used, int capacity) { return 100.0 * used / capacity; }
@@ -80,3 +84,5 @@ const command check_command{
     "Exit status: 0 the viewer loads the file; 1 it would refuse it or it cannot be read\n"
     "(or --strict and a warning); 2 a wrong command line.\n",
     run};
+
+}  // namespace quorvane_model

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace quorvane_model {
+
 // A row of a command's help: an option, or, where name is null, a paragraph of text
 // between options.
 struct command_option {
@@ -48,3 +50,5 @@ bool parse_command_line(const command& c, int argc, char** argv, const std::map<
 
 // Takes the one model file a command reads: a second is a usage error.
 option_handler one_model_file(const char*& file);
+
+}  // namespace quorvane_model

@@ -7,6 +7,8 @@
 #include "command.h"
 #include "tool_common.h"
 
+namespace quorvane_model {
+
 std::string help_text(const command& c) {
     std::size_t width = 0;  // the widest option as shown, for the column its help starts at
     for (const command_option& o : c.rows)
@@ -62,3 +64,5 @@ option_handler one_model_file(const char*& file) {
         return "";
     };
 }
+
+}  // namespace quorvane_model

@@ -8,6 +8,10 @@
 #include "output_file.h"
 #include "tool_common.h"
 
+namespace quorvane_model {
+
+using namespace modelfile;
+
 namespace {
 
 int run(int argc, char** argv) {
@@ -49,3 +53,5 @@ const command export_command{
     "Exit status: 0 written; 1 refused, or a file cannot be read or written; 2 a wrong\n"
     "command line (-o is required, and must not name the input).\n",
     run};
+
+}  // namespace quorvane_model

@@ -18,6 +18,12 @@
 #include "urdf_import.h"
 #include "urdf/xml_scan.h"
 
+namespace quorvane_model {
+
+using namespace text;
+using namespace mesh;
+using namespace urdf;
+
 namespace {
 
 struct mesh_source {
@@ -320,3 +326,5 @@ const command import_command{
     "Exit status: 0 written; 1 a mesh refused or a file cannot be read or written; 2 a wrong\n"
     "command line (-o is required, and must not name an input).\n",
     run};
+
+}  // namespace quorvane_model

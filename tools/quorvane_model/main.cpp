@@ -14,9 +14,10 @@
 #include <string>
 
 #include "command.h"
-#include "mesh/mesh_reader.h"
 #include "text/printable_line.h"
 #include "tool_common.h"
+
+using namespace quorvane_model;
 
 namespace {
 
@@ -70,7 +71,7 @@ int main(int argc, char** argv) {
         } catch (const std::bad_alloc&) {
             tool_failure("%s: out of memory", c->name);
         } catch (const std::exception& e) {
-            tool_failure("%s: %s", c->name, printable_line(e.what()).c_str());
+            tool_failure("%s: %s", c->name, text::printable_line(e.what()).c_str());
         }
         return status_refused;
     }

@@ -15,6 +15,12 @@
 #include "render/camera.h"
 #include "tool_common.h"
 
+namespace quorvane_model {
+
+using namespace geometry;
+using namespace check;
+using namespace modelfile;
+
 namespace {
 
 // A robot's placement is its joints': the warnings say what the user will see, and
@@ -135,3 +141,5 @@ int write_model_from(std::vector<mesh_object> meshes, bool fit, const std::strin
                 solids.size() == 1 ? "" : "s", total.faces, MAX_FACE, total.edges, MAX_EDGE, total.vertices, MAX_VERTEX);
     return status_ok;
 }
+
+}  // namespace quorvane_model

@@ -9,6 +9,11 @@
 
 #include "mesh/mesh_placement.h"
 
+namespace quorvane_model {
+
+using geometry::vec3;
+using mesh::mesh_object;
+
 // The placement the camera-framing advice may suggest changing (import's --scale and
 // --translate); URDF imports place by the robot and leave it empty, and are told instead
 // which of the viewer's poses take the arm out of view.
@@ -25,3 +30,5 @@ struct framing_hint {
 // only a failure to put the finished file in place can follow it.
 int write_model_from(std::vector<mesh_object> meshes, bool fit, const std::string& out_path,
                      const framing_hint& hint, const std::function<void()>& before_report = {});
+
+}  // namespace quorvane_model

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <filesystem>
 
+namespace quorvane_model {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -155,3 +157,5 @@ void abandon_output(output_file& out) {
     if (!out.temporary.empty()) ::unlink(out.temporary.c_str());
     stop_watching();
 }
+
+}  // namespace quorvane_model

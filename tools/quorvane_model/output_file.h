@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace quorvane_model {
+
 // A file a command reads, and how a message names it ("the model", "the mesh a.stl").
 struct input_file {
     std::string path;
@@ -38,3 +40,5 @@ bool commit_output(output_file& out, std::string& why);
 
 // Closes and removes the temporary file, leaving the destination untouched.
 void abandon_output(output_file& out);
+
+}  // namespace quorvane_model

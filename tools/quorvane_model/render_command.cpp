@@ -7,6 +7,10 @@
 #include "modelfile/png_render.h"
 #include "tool_common.h"
 
+namespace quorvane_model {
+
+using namespace modelfile;
+
 namespace {
 
 constexpr long long max_picture_side = 8192;
@@ -83,3 +87,5 @@ const command render_command{
     "Exit status: 0 written; 1 the viewer would refuse the model, or no OpenGL context or the\n"
     "file cannot be written; 2 a wrong command line (-o is required, and must not name the input).\n",
     run};
+
+}  // namespace quorvane_model

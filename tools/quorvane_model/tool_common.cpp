@@ -10,6 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace quorvane_model {
+
+using namespace check;
 
 int usage_error(const command& c, const std::string& what) {
     std::fprintf(stderr, "quorvane-model: %s\nRun 'quorvane-model %s --help' for usage.\n", what.c_str(), c.name);
@@ -96,3 +99,5 @@ bool load_for_tool(const char* file, diagnostics& d, bool print_errors) {
     if (!loaded && print_errors) print_diagnostics(d);
     return loaded;
 }
+
+}  // namespace quorvane_model

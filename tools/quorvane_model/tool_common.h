@@ -11,6 +11,10 @@
 #include "command.h"
 #include "output_file.h"
 
+namespace quorvane_model {
+
+using check::diagnostics;
+
 constexpr int status_ok = 0;       // done; the viewer loads the file
 constexpr int status_refused = 1;  // the input is refused, or a file cannot be read or written
 constexpr int status_usage = 2;    // a wrong command line
@@ -50,3 +54,5 @@ extern template bool parse_reals<1>(const std::string&, std::array<double, 1>&);
 extern template bool parse_reals<3>(const std::string&, std::array<double, 3>&);
 extern template bool parse_whole_numbers<2>(const std::string&, char, long long, long long, std::array<long long, 2>&);
 extern template bool parse_whole_numbers<3>(const std::string&, char, long long, long long, std::array<long long, 3>&);
+
+}  // namespace quorvane_model

@@ -13,6 +13,10 @@
 #include "output_file.h"
 #include "tool_common.h"
 
+namespace quorvane_model {
+
+using namespace urdf;
+
 namespace {
 
 int refuse(const urdf_options& options, const import_step& step) {
@@ -41,3 +45,5 @@ int import_urdf(const urdf_options& options, const std::string& out) {
         for (const std::string& line : robot.report()) std::printf("%s\n", line.c_str());
     });
 }
+
+}  // namespace quorvane_model

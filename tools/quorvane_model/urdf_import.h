@@ -7,6 +7,12 @@
 
 #include "urdf/robot_import.h"
 
+namespace quorvane_model {
+
+using urdf::urdf_options;
+
 // Returns the exit status: 0 written; 1 refused, with one line saying why, or not written;
 // 2 the output is one of the files the import reads.
 int import_urdf(const urdf_options& options, const std::string& out);
+
+}  // namespace quorvane_model
