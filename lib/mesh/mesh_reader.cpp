@@ -365,16 +365,19 @@ std::string too_many_corners_text() {
            " million corners in all, more than an import takes: reduce the meshes in a modelling tool first";
 }
 
-mesh_read read_mesh_file(const std::string& path, mesh_detail detail, std::vector<mesh_part>& parts, std::string& why) {
-    parts.clear();
+namespace {
+
+// What can be known before Assimp sees the file: its format by its name, that it opens,
+// that it is a regular file (a pipe or a device could keep the reader waiting for ever),
+// and that its header's promise fits its size. A missing file is the user's to fix, not
+// Assimp's to report.
+mesh_read check_before_reading(const std::string& path, std::string& why) {
     if (std::string extension = extension_of(path); !one_of_the_formats(extension)) {
         why = (extension.empty() ? std::string("its name has no extension to tell its format")
                                  : "." + printable_line(extension, 16) + " is not a mesh format the import reads") +
               ": give it as " + mesh_formats;
         return mesh_read::refused;
     }
-    // A missing file is the user's to fix, not Assimp's to report; and only a regular file
-    // is read, since a pipe or a device could keep the reader waiting for ever.
     int probe = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (probe < 0) {
         why = std::strerror(errno);
@@ -388,19 +391,25 @@ mesh_read read_mesh_file(const std::string& path, mesh_detail detail, std::vecto
         return mesh_read::refused;
     }
     if (!header_promise_kept(path, static_cast<std::uint64_t>(info.st_size), why)) return mesh_read::refused;
+    return mesh_read::read;
+}
+
+// Starts the reader's process on path; pid and the pipe's reading end are set. False,
+// with why, if it cannot start.
+bool start_reader(const std::string& path, mesh_detail detail, pid_t& pid, int& from_reader, std::string& why) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
         why = std::string("cannot start the mesh reader: ") + std::strerror(errno);
-        return mesh_read::refused;
+        return false;
     }
     std::fflush(nullptr);  // nothing buffered may be written twice
     pid_t parent = ::getpid();
-    pid_t pid = ::fork();
+    pid = ::fork();
     if (pid < 0) {
         why = std::string("cannot start the mesh reader: ") + std::strerror(errno);
         ::close(fds[0]);
         ::close(fds[1]);
-        return mesh_read::refused;
+        return false;
     }
     if (pid == 0) {
         // The reader ends with the import, however the import ends; had the parent gone
@@ -411,8 +420,40 @@ mesh_read read_mesh_file(const std::string& path, mesh_detail detail, std::vecto
         run_child(path, detail, fds[1]);
     }
     ::close(fds[1]);
+    from_reader = fds[0];
+    return true;
+}
 
-    child_stream s{fds[0], pid, clock_type::now() + std::chrono::seconds(mesh_reader_seconds), clock_type::now(), ""};
+// Why a read that sent no end failed, from what the stream, the reader and its exit say;
+// "" if it ended well.
+std::string read_failure(const child_stream& s, const std::string& reader_failure, bool ended, int status) {
+    if (!s.failure.empty()) return s.failure;
+    if (!reader_failure.empty()) {
+        std::string why = printable_line(reader_failure);
+        return why.find("bad_alloc") != std::string::npos ? "the mesh reader needed more than 1 GiB of memory"
+                                                          : "Assimp cannot read it: " + why;
+    }
+    if (!ended && WIFSIGNALED(status)) {
+        int signal = WTERMSIG(status);
+        return signal == SIGXCPU ? "the mesh reader took over " + std::to_string(mesh_reader_seconds) + " s of processor time"
+                                 : "the mesh reader crashed (" + signal_text(signal) + ")";
+    }
+    if (!ended)
+        return "the mesh reader stopped without finishing (exit status " +
+               std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")";
+    return "";
+}
+
+}  // namespace
+
+mesh_read read_mesh_file(const std::string& path, mesh_detail detail, std::vector<mesh_part>& parts, std::string& why) {
+    parts.clear();
+    if (mesh_read checked = check_before_reading(path, why); checked != mesh_read::read) return checked;
+    pid_t pid = 0;
+    int from_reader = -1;
+    if (!start_reader(path, detail, pid, from_reader, why)) return mesh_read::refused;
+
+    child_stream s{from_reader, pid, clock_type::now() + std::chrono::seconds(mesh_reader_seconds), clock_type::now(), ""};
     std::string reader_failure;
     std::uint64_t corners = 0;
     bool ended = false;
@@ -429,29 +470,14 @@ mesh_read read_mesh_file(const std::string& path, mesh_detail detail, std::vecto
         }
     }
     if (!ended) ::kill(pid, SIGKILL);
-    ::close(fds[0]);
+    ::close(from_reader);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
 
-    if (!s.failure.empty()) {
-        why = s.failure;
-    } else if (!reader_failure.empty()) {
-        why = printable_line(reader_failure);
-        why = why.find("bad_alloc") != std::string::npos ? "the mesh reader needed more than 1 GiB of memory"
-                                                         : "Assimp cannot read it: " + why;
-    } else if (!ended && WIFSIGNALED(status)) {
-        int signal = WTERMSIG(status);
-        why = signal == SIGXCPU ? "the mesh reader took over " + std::to_string(mesh_reader_seconds) + " s of processor time"
-                                : "the mesh reader crashed (" + signal_text(signal) + ")";
-    } else if (!ended) {
-        why = "the mesh reader stopped without finishing (exit status " +
-              std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")";
-    } else if (parts.empty()) {
-        why = "the file holds no triangles";
-    } else {
-        return mesh_read::read;
-    }
+    why = read_failure(s, reader_failure, ended, status);
+    if (why.empty() && parts.empty()) why = "the file holds no triangles";
+    if (why.empty()) return mesh_read::read;
     parts.clear();
     return mesh_read::refused;
 }

@@ -125,10 +125,10 @@ std::string several_arms(const urdf_robot& robot, const std::vector<std::array<i
            ", and --arm-only leaves the others out";
 }
 
-}  // namespace
-
-bool choose_arm_by_axes(const urdf_robot& robot, std::array<int, 3>& joints, std::string& why) {
-    const std::vector<joint_line> lines = joint_lines(robot);
+// Every arm like the viewer's: on each path from the root, the first usable turning joint,
+// the next square to it, and the next parallel to that and off its axis. What lies below
+// an arm's third joint is its hand, and is not searched. In tree order.
+std::vector<std::array<int, 3>> arms_like_the_viewers(const urdf_robot& robot, const std::vector<joint_line>& lines) {
     struct pending {
         int link;
         std::array<int, 3> chosen;  // -1 where not yet chosen
@@ -160,16 +160,12 @@ bool choose_arm_by_axes(const urdf_robot& robot, std::array<int, 3>& joints, std
         }
     }
     std::sort(arms.begin(), arms.end());  // joints are numbered in tree order
-    if (arms.size() == 1) {
-        joints = arms[0];
-        return true;
-    }
-    if (arms.size() > 1) {
-        why = several_arms(robot, arms);
-        return false;
-    }
+    return arms;
+}
 
-    // None: the closest three on one path, or the most turning joints any path has.
+// Where no arm is like the viewer's, why: the closest three turning joints on one path,
+// or, with fewer than three, the most turning joints any path has.
+std::string no_arm(const urdf_robot& robot, const std::vector<joint_line>& lines) {
     struct step {
         int link;
         std::size_t depth;  // of the turning joints above it on its path
@@ -209,20 +205,31 @@ bool choose_arm_by_axes(const urdf_robot& robot, std::array<int, 3>& joints, std
     if (closest[0] < 0) {
         std::vector<std::string> names;
         for (int k : longest) names.push_back(name_of(robot, k));
-        why = "the robot has " + std::to_string(longest.size()) + " revolute or continuous joint" +
-              (longest.size() == 1 ? "" : "s") + " on its chain from the root" +
-              (longest.empty() ? "" : " (" + name_list(names) + ")") +
-              "; the viewer's arm needs three: a base, a shoulder and an elbow";
-        return false;
+        return "the robot has " + std::to_string(longest.size()) + " revolute or continuous joint" +
+               (longest.size() == 1 ? "" : "s") + " on its chain from the root" +
+               (longest.empty() ? "" : " (" + name_list(names) + ")") +
+               "; the viewer's arm needs three: a base, a shoulder and an elbow";
     }
     const joint_line &base = lines[static_cast<std::size_t>(closest[0])], &shoulder = lines[static_cast<std::size_t>(closest[1])],
                      &elbow = lines[static_cast<std::size_t>(closest[2])];
-    why = "no three of the robot's turning joints make an arm like the viewer's (a base; then a joint within 1 degree "
-          "of a right angle to it; then one within 1 degree of parallel to that, away from its axis): the closest are " +
-          name_of(robot, closest[0]) + ", " + name_of(robot, closest[1]) + " and " + name_of(robot, closest[2]) + ", " +
-          degrees_text(off_right_angle(base.axis, shoulder.axis)) + " degrees from a right angle and " +
-          degrees_text(off_parallel(shoulder.axis, elbow.axis)) + " from parallel" +
-          (apart(shoulder, elbow) ? "" : ", the third on the second's axis") + ": " + joints_option(robot, closest);
+    return "no three of the robot's turning joints make an arm like the viewer's (a base; then a joint within 1 degree "
+           "of a right angle to it; then one within 1 degree of parallel to that, away from its axis): the closest are " +
+           name_of(robot, closest[0]) + ", " + name_of(robot, closest[1]) + " and " + name_of(robot, closest[2]) + ", " +
+           degrees_text(off_right_angle(base.axis, shoulder.axis)) + " degrees from a right angle and " +
+           degrees_text(off_parallel(shoulder.axis, elbow.axis)) + " from parallel" +
+           (apart(shoulder, elbow) ? "" : ", the third on the second's axis") + ": " + joints_option(robot, closest);
+}
+
+}  // namespace
+
+bool choose_arm_by_axes(const urdf_robot& robot, std::array<int, 3>& joints, std::string& why) {
+    const std::vector<joint_line> lines = joint_lines(robot);
+    std::vector<std::array<int, 3>> arms = arms_like_the_viewers(robot, lines);
+    if (arms.size() == 1) {
+        joints = arms[0];
+        return true;
+    }
+    why = arms.empty() ? no_arm(robot, lines) : several_arms(robot, arms);
     return false;
 }
 

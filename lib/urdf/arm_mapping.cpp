@@ -104,28 +104,35 @@ bool choose_joints(const urdf_robot& robot, const std::vector<std::string>& name
     return names.empty() ? choose_arm_by_axes(robot, joints, why) : find_named(robot, names, joints, why);
 }
 
-bool map_arm(const urdf_robot& robot, const std::array<int, 3>& chosen, arm_mapping& m, std::string& why) {
-    const std::array<int, 3> joints = chosen;  // chosen may be m's own
-    m = arm_mapping{};
-    m.joints = joints;
+namespace {
+
+// The three joints' axes and points in the root frame, at rest.
+struct joint_lines {
+    std::array<vec3, 3> point{}, axis{};
+    std::array<std::string, 3> name;  // base, shoulder, elbow
+};
+
+bool lines_of(const urdf_robot& robot, const std::array<int, 3>& joints, joint_lines& lines, std::string& why) {
     const char* roles[] = {"base", "shoulder", "elbow"};
     std::vector<affine_map> rest = link_frames(robot, -1, 0);
-    std::array<vec3, 3> point{}, axis{};
     for (std::size_t k = 0; k < 3; ++k) {
         const urdf_joint& j = robot.joints[static_cast<std::size_t>(joints[k])];
         affine_map frame = joint_frame(robot, rest, joints[k]);
-        point[k] = frame.offset;
-        axis[k] = direction_in(frame, j.axis);
-        if (axis[k] == vec3{}) {
-            why = std::string("the ") + roles[k] + " joint " + name_of(j) + " has no axis direction (its axis is 0 0 0)";
+        lines.point[k] = frame.offset;
+        lines.axis[k] = direction_in(frame, j.axis);
+        lines.name[k] = name_of(j);
+        if (lines.axis[k] == vec3{}) {
+            why = std::string("the ") + roles[k] + " joint " + lines.name[k] + " has no axis direction (its axis is 0 0 0)";
             return false;
         }
     }
-    const std::string base = name_of(robot.joints[static_cast<std::size_t>(joints[0])]);
-    const std::string shoulder = name_of(robot.joints[static_cast<std::size_t>(joints[1])]);
-    const std::string elbow = name_of(robot.joints[static_cast<std::size_t>(joints[2])]);
+    return true;
+}
 
-    double off_right = std::asin(std::fmin(1.0, std::fabs(dot(axis[0], axis[1])))) * degrees_per_radian;
+// The viewer's joints: the shoulder square to the base, the elbow parallel to the shoulder.
+bool axes_match_the_viewers(const joint_lines& lines, std::string& why) {
+    const auto& [base, shoulder, elbow] = lines.name;
+    double off_right = std::asin(std::fmin(1.0, std::fabs(dot(lines.axis[0], lines.axis[1])))) * degrees_per_radian;
     if (off_right > axis_tolerance_degrees) {
         char text[64];
         std::snprintf(text, sizeof text, "%.2f", off_right);
@@ -133,7 +140,7 @@ bool map_arm(const urdf_robot& robot, const std::array<int, 3>& chosen, arm_mapp
               "); the viewer's joints need it within 1 degree";
         return false;
     }
-    double off_parallel = angle_between_lines(axis[1], axis[2]);
+    double off_parallel = angle_between_lines(lines.axis[1], lines.axis[2]);
     if (off_parallel > axis_tolerance_degrees) {
         char text[64];
         std::snprintf(text, sizeof text, "%.2f", off_parallel);
@@ -141,44 +148,68 @@ bool map_arm(const urdf_robot& robot, const std::array<int, 3>& chosen, arm_mapp
               "); the viewer's joints need it within 1 degree";
         return false;
     }
+    return true;
+}
 
-    // The upper arm: from the shoulder axis to the elbow joint's origin, square to the shoulder axis.
-    vec3 reach = point[2] - point[1];
-    vec3 arm = reach - dot(reach, axis[1]) * axis[1];
-    m.upper_arm = length(arm);
-    if (!(m.upper_arm > zero_distance_share * length(reach)) || !(m.upper_arm > 0)) {
-        why = "the elbow axis (" + elbow + ") lies on the shoulder axis (" + shoulder +
-              "): there is no distance between them for the upper arm";
-        return false;
-    }
-
-    // Turning the shoulder by t takes arm to arm cos t + (axis x arm) sin t; its part along
-    // the base axis is a cos t + b sin t, which is 0 at atan2(-a, b) and half a turn on.
-    double a = dot(axis[0], arm), b = dot(axis[0], cross(axis[1], arm));
+// Turning the shoulder by t takes arm to arm cos t + (axis x arm) sin t; its part along
+// the base axis is a cos t + b sin t, which is 0 at atan2(-a, b) and half a turn on. Of
+// the two, the smaller turn; of a tie, the positive one.
+double level_turn(const vec3& base_axis, const vec3& shoulder_axis, const vec3& arm) {
+    double a = dot(base_axis, arm), b = dot(base_axis, cross(shoulder_axis, arm));
     double t = std::atan2(-a, b);
     double other = t > 0 ? t - pi : t + pi;
     if (std::fabs(std::fabs(t) - std::fabs(other)) <= tie_radians)
         t = std::fmax(t, other);
     else if (std::fabs(other) < std::fabs(t))
         t = other;
-    m.reference_angle = t;
+    return t;
+}
 
+// The model's frame: z up the base axis, x along the upper arm as shown, the origin on the
+// shoulder axis nearest the base axis (the axes are far from parallel).
+void place_model_frame(const joint_lines& lines, const vec3& arm, arm_mapping& m) {
+    const auto& point = lines.point;
+    const auto& axis = lines.axis;
+    double t = m.reference_angle;
     m.z = axis[0][2] >= 0 ? axis[0] : -1.0 * axis[0];
     vec3 arm_shown = std::cos(t) * arm + std::sin(t) * cross(axis[1], arm);
     m.x = unit(arm_shown - dot(arm_shown, m.z) * m.z);
     m.y = cross(m.z, m.x);
 
-    // The point of the shoulder axis nearest the base axis (the axes are far from parallel).
     vec3 w = point[1] - point[0];
     double c = dot(axis[0], axis[1]), d = dot(axis[0], w), e = dot(axis[1], w);
     double along_shoulder = (c * d - e) / (1 - c * c);
     double along_base = (d - c * e) / (1 - c * c);
     m.origin = point[1] + along_shoulder * axis[1];
     m.shoulder_miss = length(m.origin - (point[0] + along_base * axis[0]));
+}
+
+}  // namespace
+
+bool map_arm(const urdf_robot& robot, const std::array<int, 3>& chosen, arm_mapping& m, std::string& why) {
+    const std::array<int, 3> joints = chosen;  // chosen may be m's own
+    m = arm_mapping{};
+    m.joints = joints;
+    joint_lines lines;
+    if (!lines_of(robot, joints, lines, why) || !axes_match_the_viewers(lines, why)) return false;
+    const auto& point = lines.point;
+    const auto& axis = lines.axis;
+
+    // The upper arm: from the shoulder axis to the elbow joint's origin, square to the shoulder axis.
+    vec3 reach = point[2] - point[1];
+    vec3 arm = reach - dot(reach, axis[1]) * axis[1];
+    m.upper_arm = length(arm);
+    if (!(m.upper_arm > zero_distance_share * length(reach)) || !(m.upper_arm > 0)) {
+        why = "the elbow axis (" + lines.name[2] + ") lies on the shoulder axis (" + lines.name[1] +
+              "): there is no distance between them for the upper arm";
+        return false;
+    }
+    m.reference_angle = level_turn(axis[0], axis[1], arm);
+    place_model_frame(lines, arm, m);
 
     m.scale = joint2_pivot_x / m.upper_arm;
     if (!std::isfinite(m.scale)) {
-        why = "the upper arm, from " + shoulder + " to " + elbow + ", is too short to scale to the viewer's";
+        why = "the upper arm, from " + lines.name[1] + " to " + lines.name[2] + ", is too short to scale to the viewer's";
         return false;
     }
     for (std::size_t k = 0; k < 3; ++k) {
@@ -188,10 +219,10 @@ bool map_arm(const urdf_robot& robot, const std::array<int, 3>& chosen, arm_mapp
     }
 
     // The viewer turns the base about +z and its joints about -y.
-    vec3 elbow_axis_shown = map_point(rotation_about(axis[1], t), axis[2]);
+    vec3 elbow_axis_shown = map_point(rotation_about(axis[1], m.reference_angle), axis[2]);
     m.same_direction = {axis[0][2] >= 0, dot(axis[1], m.y) < 0, dot(elbow_axis_shown, m.y) < 0};
 
-    m.link_frames = link_frames(robot, joints[1], t);
+    m.link_frames = link_frames(robot, joints[1], m.reference_angle);
     m.object_of_link.assign(robot.links.size(), 0);
     for (std::size_t l = 1; l < robot.links.size(); ++l) {
         int j = robot.links[l].parent_joint;

@@ -8,15 +8,18 @@
 #include "model/model_records.h"
 #include "model/robot_store.h"
 #include "check/model_survey.h"
+#include "geometry/table_counts.h"
 #include "tool_common.h"
 
 namespace quorvane_model {
 
 using namespace check;
+using geometry::table_counts;
+using geometry::table_names;
 
 namespace {
 
-double share(int used, int capacity) { return 100.0 * used / capacity; }
+double share(std::size_t used, std::size_t capacity) { return 100.0 * static_cast<double>(used) / static_cast<double>(capacity); }
 
 int check(const char* file, bool strict) {
     diagnostics d{file, {}};
@@ -27,13 +30,12 @@ int check(const char* file, bool strict) {
     }
     std::vector<object_summary> summaries = survey_model(d);
     print_diagnostics(d);
-    int used_faces = 0, used_edges = 0, used_vertices = 0;
+    table_counts used;
     for (int i = 0; i < no_object; ++i) {
         const object_record& o = object_records[static_cast<std::size_t>(i)];
         const object_summary& s = summaries[static_cast<std::size_t>(i)];
-        used_faces += o.no_f;
-        used_edges += o.no_e;
-        used_vertices += o.no_v;
+        used += table_counts{static_cast<std::size_t>(o.no_f), static_cast<std::size_t>(o.no_e),
+                             static_cast<std::size_t>(o.no_v)};
         std::printf("object %d: %d faces (%d listed), %d edges, %d vertices; ", i, o.no_f, s.listed_faces, o.no_e, o.no_v);
         if (s.closed)
             std::printf("closed, volume %.6g", s.volume);
@@ -44,11 +46,12 @@ int check(const char* file, bool strict) {
                         s.high[2]);
         std::printf("\n");
     }
-    std::printf("capacity used: objects %d of %d (%.0f%%), faces %d of %d (%.0f%%), edges %d of %d (%.0f%%), "
-                "vertices %d of %d (%.0f%%)\n",
-                no_object, MAX_OBJECT, share(no_object, MAX_OBJECT), used_faces, MAX_FACE, share(used_faces, MAX_FACE),
-                used_edges, MAX_EDGE, share(used_edges, MAX_EDGE), used_vertices, MAX_VERTEX,
-                share(used_vertices, MAX_VERTEX));
+    std::printf("capacity used: objects %d of %d (%.0f%%)", no_object, MAX_OBJECT, share(static_cast<std::size_t>(no_object), MAX_OBJECT));
+    for (std::size_t k = 0; k < 3; ++k) {
+        auto [count, capacity] = used.used_and_capacity()[k];
+        std::printf(", %s %zu of %zu (%.0f%%)", table_names[k], count, capacity, share(count, capacity));
+    }
+    std::printf("\n");
     int warnings = count_warnings(d);
     std::printf("%s: no errors, %d warning%s; the viewer loads this file\n", file, warnings, warnings == 1 ? "" : "s");
     return strict && warnings > 0 ? status_refused : status_ok;

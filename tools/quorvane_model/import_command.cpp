@@ -142,121 +142,141 @@ bool read_sources(const std::vector<mesh_source>& sources, bool fit, std::vector
     return all;
 }
 
-int run(int argc, char** argv) {
+// What the command line asks for, as it is read word by word.
+struct import_request {
     std::vector<mesh_source> sources;
-    mesh_source next;
-    char up = 'z';  // sticks until the next --up
-    bool placed = false, fit = false, turned = false;
+    mesh_source next;       // the placement the next mesh gets
+    char up = 'z';          // sticks until the next --up
+    bool placed = false;    // --scale or --translate given, and no mesh after them yet
+    bool fit = false;
+    bool turned = false;    // --up given
     const char* out = nullptr;
     urdf_options robot;
     bool robot_options = false;
-    auto flag = [&](bool& set, bool for_robot) {
-        return [&set, for_robot, &robot_options](const char*) {
+};
+
+std::string take_joints(import_request& r, const char* value) {
+    std::string names = value != nullptr ? value : "";
+    r.robot.joint_names.clear();
+    for (std::size_t at = 0; value != nullptr && at <= names.size();) {
+        std::size_t comma = std::min(names.find(',', at), names.size());
+        r.robot.joint_names.push_back(names.substr(at, comma - at));
+        at = comma + 1;
+    }
+    if (r.robot.joint_names.size() != 3 ||
+        std::count(r.robot.joint_names.begin(), r.robot.joint_names.end(), std::string()) > 0)
+        return "--joints takes three joint names, as in --joints pan,lift,elbow";
+    r.robot_options = true;
+    return "";
+}
+
+std::string take_package_path(import_request& r, const char* given) {
+    std::string value = given != nullptr ? given : "";
+    std::size_t equals = value.find('=');
+    if (is_folder(value))
+        r.robot.package_folders.push_back(value);
+    else if (equals != std::string::npos && equals > 0 && is_folder(value.substr(equals + 1)))
+        r.robot.named_packages[value.substr(0, equals)] = value.substr(equals + 1);
+    else
+        return "--package-path takes a folder, as in --package-path ~/ws/src, or NAME=DIR, as in --package-path "
+               "my_robot_description=./my_robot";
+    r.robot_options = true;
+    return "";
+}
+
+std::string take_up(import_request& r, const char* value) {
+    std::string axis = value != nullptr ? value : "";
+    if (axis != "x" && axis != "y" && axis != "z") return "--up takes x, y or z, as in --up y";
+    r.up = axis[0];
+    r.next.up = r.up;
+    r.turned = true;
+    return "";
+}
+
+std::string take_scale(import_request& r, const char* value) {
+    std::array<double, 1> factor{};
+    if (value == nullptr || !parse_reals(value, factor) || factor[0] == 0)
+        return "--scale takes a number other than 0, as in --scale 2.5";
+    r.next.scale = factor[0];
+    r.placed = true;
+    return "";
+}
+
+std::string take_translate(import_request& r, const char* value) {
+    if (value == nullptr || !parse_reals(value, r.next.translate)) return "--translate takes X,Y,Z, as in --translate 0,0,-20";
+    r.placed = true;
+    return "";
+}
+
+std::string take_mesh(import_request& r, const char* path) {
+    r.next.path = path;
+    r.sources.push_back(r.next);
+    r.next = mesh_source{};
+    r.next.up = r.up;
+    r.placed = false;
+    return "";
+}
+
+// Reads the command line into r. False, with the usage error reported, if it is wrong.
+bool read_command_line(int argc, char** argv, import_request& r, int& status) {
+    auto with = [&r](std::string (*take)(import_request&, const char*)) {
+        return [&r, take](const char* value) { return take(r, value); };
+    };
+    auto flag = [&r](bool& set, bool for_robot) {
+        return [&r, &set, for_robot](const char*) {
             set = true;
-            robot_options = robot_options || for_robot;
+            r.robot_options = r.robot_options || for_robot;
             return std::string();
         };
     };
-    option_handler joints = [&](const char* value) -> std::string {
-        std::string names = value != nullptr ? value : "";
-        robot.joint_names.clear();
-        for (std::size_t at = 0; value != nullptr && at <= names.size();) {
-            std::size_t comma = std::min(names.find(',', at), names.size());
-            robot.joint_names.push_back(names.substr(at, comma - at));
-            at = comma + 1;
-        }
-        if (robot.joint_names.size() != 3 ||
-            std::count(robot.joint_names.begin(), robot.joint_names.end(), std::string()) > 0)
-            return "--joints takes three joint names, as in --joints pan,lift,elbow";
-        robot_options = true;
-        return "";
-    };
-    option_handler package_path = [&](const char* given) -> std::string {
-        std::string value = given != nullptr ? given : "";
-        std::size_t equals = value.find('=');
-        if (is_folder(value))
-            robot.package_folders.push_back(value);
-        else if (equals != std::string::npos && equals > 0 && is_folder(value.substr(equals + 1)))
-            robot.named_packages[value.substr(0, equals)] = value.substr(equals + 1);
-        else
-            return "--package-path takes a folder, as in --package-path ~/ws/src, or NAME=DIR, as in --package-path "
-                   "my_robot_description=./my_robot";
-        robot_options = true;
-        return "";
-    };
-    option_handler up_axis = [&](const char* value) -> std::string {
-        std::string axis = value != nullptr ? value : "";
-        if (axis != "x" && axis != "y" && axis != "z") return "--up takes x, y or z, as in --up y";
-        up = axis[0];
-        next.up = up;
-        turned = true;
-        return "";
-    };
-    option_handler scale = [&](const char* value) -> std::string {
-        std::array<double, 1> factor{};
-        if (value == nullptr || !parse_reals(value, factor) || factor[0] == 0)
-            return "--scale takes a number other than 0, as in --scale 2.5";
-        next.scale = factor[0];
-        placed = true;
-        return "";
-    };
-    option_handler translate = [&](const char* value) -> std::string {
-        if (value == nullptr || !parse_reals(value, next.translate)) return "--translate takes X,Y,Z, as in --translate 0,0,-20";
-        placed = true;
-        return "";
-    };
-    option_handler mesh = [&](const char* path) -> std::string {
-        next.path = path;
-        sources.push_back(next);
-        next = mesh_source{};
-        next.up = up;
-        placed = false;
-        return "";
-    };
+    return parse_command_line(import_command, argc, argv,
+                              {{"-o", output_name(r.out)},
+                               {"--fit", flag(r.fit, false)},
+                               {"--joints", with(take_joints)},
+                               {"--collision", flag(r.robot.collision, true)},
+                               {"--arm-only", flag(r.robot.arm_only, true)},
+                               {"--package-path", with(take_package_path)},
+                               {"--up", with(take_up)},
+                               {"--scale", with(take_scale)},
+                               {"--translate", with(take_translate)}},
+                              with(take_mesh), status);
+}
+
+int run(int argc, char** argv) {
+    import_request r;
     int status = status_ok;
-    if (!parse_command_line(import_command, argc, argv,
-                            {{"-o", output_name(out)},
-                             {"--fit", flag(fit, false)},
-                             {"--joints", joints},
-                             {"--collision", flag(robot.collision, true)},
-                             {"--arm-only", flag(robot.arm_only, true)},
-                             {"--package-path", package_path},
-                             {"--up", up_axis},
-                             {"--scale", scale},
-                             {"--translate", translate}},
-                            mesh, status))
-        return status;
-    if (placed) return usage_error(import_command, "--scale and --translate must come before the mesh they place");
-    if (sources.empty()) return usage_error(import_command, "at least one mesh file is needed");
-    if (int refused = output_required(import_command, out); refused != status_ok) return refused;
+    if (!read_command_line(argc, argv, r, status)) return status;
+    if (r.placed) return usage_error(import_command, "--scale and --translate must come before the mesh they place");
+    if (r.sources.empty()) return usage_error(import_command, "at least one mesh file is needed");
+    if (int refused = output_required(import_command, r.out); refused != status_ok) return refused;
     bool is_robot = false;
     std::vector<input_file> inputs;
-    for (const mesh_source& s : sources) {
+    for (const mesh_source& s : r.sources) {
         bool robot_file = has_extension(s.path, ".urdf") || root_element_is(s.path, "robot");
         inputs.push_back({s.path, robot_file ? "the robot description" : "the mesh " + s.path});
         if (robot_file) {
-            if (sources.size() > 1) return usage_error(import_command, s.path + " is a URDF robot: import it on its own");
-            if (s.scale != 1 || s.translate != std::array<double, 3>{} || turned)
+            if (r.sources.size() > 1) return usage_error(import_command, s.path + " is a URDF robot: import it on its own");
+            if (s.scale != 1 || s.translate != std::array<double, 3>{} || r.turned)
                 return usage_error(import_command,
                                    "--scale, --translate and --up do not apply to a URDF: its joints place it");
             is_robot = true;
         }
     }
-    if (int refused = output_allowed(import_command, out, inputs); refused != status_ok) return refused;
+    if (int refused = output_allowed(import_command, r.out, inputs); refused != status_ok) return refused;
     if (is_robot) {
-        robot.path = sources.front().path;
-        return import_urdf(robot, out);
+        r.robot.path = r.sources.front().path;
+        return import_urdf(r.robot, r.out);
     }
-    if (robot_options)
+    if (r.robot_options)
         return usage_error(import_command,
                            "--joints, --arm-only, --collision and --package-path apply to a URDF robot only");
 
     std::vector<mesh_object> objects;
     bool cannot_open = false;
-    if (!read_sources(sources, fit, objects, cannot_open)) return status_refused;
-    framing_hint hint{sources.size() == 1, sources.front().scale, {sources.front().translate[0],
-                      sources.front().translate[1], sources.front().translate[2]}};
-    return write_model_from(std::move(objects), fit, out, hint);
+    if (!read_sources(r.sources, r.fit, objects, cannot_open)) return status_refused;
+    const mesh_source& first = r.sources.front();
+    framing_hint hint{r.sources.size() == 1, first.scale, {first.translate[0], first.translate[1], first.translate[2]}};
+    return write_model_from(std::move(objects), r.fit, r.out, hint);
 }
 
 }  // namespace
