@@ -26,6 +26,7 @@
 #include "model/robot_store.h"
 #include "arm_geometry.h"
 #include "support/mesh_files.h"
+#include "walked_faces.h"
 
 namespace {
 
@@ -44,15 +45,8 @@ triangle_mesh box() { return box_mesh({0, 0, 0}, {10, 10, 10}); }
 // compare as cyclic sequences whatever corner a walk starts from.
 std::vector<polygon> faces_of(int object) {
     std::vector<polygon> result;
-    for (const face* f = objects[static_cast<std::size_t>(object)]; f != nullptr; f = f->next) {
-        edge_buffer walked;
-        int n = 0;
-        walk_face(f, n, walked);
-        polygon p;
-        for (int k = 0; k < n; ++k) {
-            const vertex* v = corner_of(walked[static_cast<std::size_t>(k)], f);
-            p.push_back({v->xyz[0], v->xyz[1], v->xyz[2]});
-        }
+    for (const walked_face& w : walked_faces(object)) {
+        polygon p = w.corners;
         std::rotate(p.begin(), std::min_element(p.begin(), p.end()), p.end());
         result.push_back(p);
     }

@@ -18,6 +18,7 @@
 #include "model/model_reader.h"
 #include "model/robot_store.h"
 #include "robot_files.h"
+#include "walked_faces.h"
 
 namespace {
 
@@ -34,17 +35,12 @@ extent extent_of_object(const fs::path& model, int object) {
     load_error error;
     extent e;
     EXPECT_TRUE(load_model(model.c_str(), error)) << error.text.data();
-    for (const face* f = objects[static_cast<std::size_t>(object)]; f != nullptr; f = f->next) {
-        edge_buffer walked;
-        int n = 0;
-        walk_face(f, n, walked);
-        for (int k = 0; k < n; ++k)
+    for (const walked_face& w : walked_faces(object))
+        for (const geometry::vec3& c : w.corners)
             for (std::size_t a = 0; a < 3; ++a) {
-                double c = corner_of(walked[static_cast<std::size_t>(k)], f)->xyz[a];
-                e.low[a] = std::min(e.low[a], c);
-                e.high[a] = std::max(e.high[a], c);
+                e.low[a] = std::min(e.low[a], c[a]);
+                e.high[a] = std::max(e.high[a], c[a]);
             }
-    }
     return e;
 }
 

@@ -22,6 +22,7 @@
 #include "model/model_reader.h"
 #include "model/robot_store.h"
 #include "robot_files.h"
+#include "walked_faces.h"
 
 using namespace mesh;
 using namespace geometry;
@@ -79,17 +80,11 @@ std::vector<vec3> placed(const mat4& frame, const std::vector<vec3>& corners) {
 
 // The corners of a loaded model's object, each once.
 std::vector<vec3> model_corners(int object) {
-    std::set<const vertex*> seen;
+    std::set<vec3> seen;
     std::vector<vec3> result;
-    for (const face* f = objects[static_cast<std::size_t>(object)]; f != nullptr; f = f->next) {
-        edge_buffer walked;
-        int n = 0;
-        walk_face(f, n, walked);
-        for (int k = 0; k < n; ++k) {
-            const vertex* v = corner_of(walked[static_cast<std::size_t>(k)], f);
-            if (seen.insert(v).second) result.push_back({v->xyz[0], v->xyz[1], v->xyz[2]});
-        }
-    }
+    for (const walked_face& w : walked_faces(object))
+        for (const vec3& c : w.corners)
+            if (seen.insert(c).second) result.push_back(c);
     return result;
 }
 

@@ -9,6 +9,7 @@
 
 #include "model/face_walk.h"
 #include "model/robot_store.h"
+#include "walked_faces.h"
 
 namespace {
 
@@ -230,18 +231,9 @@ surface_check check_object(const std::vector<std::array<double, 3>>& corners,
     std::vector<int> parent;
     std::unordered_map<const edge*, int> face_of_edge;
     std::vector<std::vector<const edge*>> face_edges;
-    for (const face* f = objects[static_cast<std::size_t>(object)]; f != nullptr; f = f->next) {
-        edge_buffer walked;
-        int count = 0;
-        walk_face(f, count, walked);
-        std::vector<p3> poly;
-        face_edges.emplace_back();
-        for (int k = 0; k < count; ++k) {
-            const vertex* v = corner_of(walked[static_cast<std::size_t>(k)], f);
-            poly.push_back({v->xyz[0], v->xyz[1], v->xyz[2]});
-            face_edges.back().push_back(walked[static_cast<std::size_t>(k)]);
-        }
-        faces_of_model.push_back(poly);
+    for (const walked_face& w : walked_faces(object)) {
+        faces_of_model.emplace_back(w.corners.begin(), w.corners.end());
+        face_edges.push_back(w.edges);
         parent.push_back(static_cast<int>(parent.size()));
     }
     auto root = [&](int x) {
