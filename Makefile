@@ -12,7 +12,7 @@ FUZZ_SECONDS ?= 60
 BENCH_BUILD ?= build-bench
 BENCH_FLAGS ?=
 
-.PHONY: deps configure build run test test-sanitize package fuzz fuzz-fit fuzz-reader fuzz-urdf bench screenshot fit-picture gallery web clean
+.PHONY: deps configure build run test test-sanitize package fuzz fuzz-fit fuzz-reader fuzz-urdf bench screenshot fit-picture gallery web format clean
 
 deps:
 	@bash dev/install-deps.sh
@@ -140,6 +140,11 @@ ROBOTS_DIR ?= ../shared/robots
 gallery: configure
 	cmake --build $(BUILD) --target quorvane-model make_robot_gallery -j$(JOBS)
 	$(BUILD)/dev/make_robot_gallery $(BUILD)/quorvane-model docs $(ROBOTS_DIR)
+
+# The C++ layout of .clang-format, applied to every source file (clang-format 14, as
+# Debian 12 has it; newer releases may move a few lines differently).
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz $(BENCH_BUILD)

@@ -79,6 +79,7 @@ void baseline_display() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMaterialfv(GL_FRONT, GL_SPECULAR, material_specular);
 
+    // clang-format off: the transforms are indented by their push/pop nesting
     glPushMatrix();
         glRotatef(base_angle, 0.0F, 0.0F, 1.0F);
         glMaterialfv(GL_FRONT, GL_DIFFUSE, material_color0);
@@ -97,6 +98,7 @@ void baseline_display() {
             draw_polygons(2);
         glPopMatrix();
     glPopMatrix();
+    // clang-format on
 
     glFlush();
 }

@@ -29,6 +29,7 @@ void display() {
     // Specular and shininess hold for all three objects; only the diffuse colour changes.
     glMaterialfv(GL_FRONT, GL_SPECULAR, material_specular.data());
 
+    // clang-format off: the transforms are indented by their push/pop nesting
     glPushMatrix();
         glRotatef(static_cast<GLfloat>(base_angle), 0.0F, 0.0F, 1.0F);  // turn the whole arm about z
         glMaterialfv(GL_FRONT, GL_DIFFUSE, material_color0.data());
@@ -47,6 +48,7 @@ void display() {
             draw_object(objects[2]);
         glPopMatrix();
     glPopMatrix();
+    // clang-format on
 
     glFlush();  // single-buffered: the frame is already in the visible buffer
 }

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "modelfile/obj_export.h"
-#include "output_file.h"
 #include "tool_common.h"
 
 namespace quorvane_model {
@@ -24,22 +23,11 @@ int run(int argc, char** argv) {
     if (int refused = check_output(export_command, out, {{file, "the model"}}); refused != status_ok) return refused;
     diagnostics d{file, {}};
     if (!load_for_tool(file, d, true)) return status_refused;
-    output_file obj;
-    std::string why;
-    if (!open_output(out, obj, why)) {
-        tool_failure("%s: cannot write: %s", out, why.c_str());
-        return status_refused;
-    }
-    if (!write_obj(obj.fp, file)) {
-        tool_failure("%s: cannot write: %s", out, std::strerror(errno));
-        abandon_output(obj);
-        return status_refused;
-    }
-    if (!commit_output(obj, why)) {
-        tool_failure("%s: cannot write: %s", out, why.c_str());
-        return status_refused;
-    }
-    return status_ok;
+    return write_output(out, [file](std::FILE* fp, std::string& why) {
+        if (write_obj(fp, file)) return true;
+        why = std::strerror(errno);
+        return false;
+    });
 }
 
 }  // namespace

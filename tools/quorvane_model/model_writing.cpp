@@ -11,7 +11,6 @@
 #include "model/robot_store.h"
 #include "modelfile/model_output.h"
 #include "modelfile/solid_writer.h"
-#include "output_file.h"
 #include "render/camera.h"
 #include "tool_common.h"
 
@@ -101,42 +100,35 @@ int write_model_from(std::vector<mesh_object> meshes, bool fit, const std::strin
     bool made = make_solids(meshes, fit, solids, notes, messages);
     for (const std::string& line : messages) std::printf("%s\n", line.c_str());
     if (!made) return status_refused;
-    output_file out;
-    std::string why;
-    if (!open_output(out_path, out, why)) {
-        tool_failure("%s: cannot write: %s", out_path.c_str(), why.c_str());
-        return status_refused;
-    }
-    write_solids(out.fp, solids);
-    if (std::fflush(out.fp) != 0 || std::ferror(out.fp) != 0) {
-        tool_failure("%s: cannot write: %s", out_path.c_str(), std::strerror(errno));
-        abandon_output(out);
-        return status_refused;
-    }
-    if (std::string fault = written_model_fault(out.temporary, fit, solids); !fault.empty()) {
-        tool_failure("internal fault: %s", fault.c_str());
-        abandon_output(out);
-        return status_refused;
-    }
-    if (before_report) before_report();
-
+    auto write = [&solids](std::FILE* fp, std::string& why) {
+        write_solids(fp, solids);
+        if (std::fflush(fp) == 0 && std::ferror(fp) == 0) return true;
+        why = std::strerror(errno);
+        return false;
+    };
     table_counts total;
-    for (std::size_t i = 0; i < solids.size(); ++i) {
-        std::vector<vec3> corners;
-        for (const auto& c : solids[i].corners) corners.push_back(to_vec3(c));
-        table_counts c = counts_of(corners.size(), solids[i].loops);
-        total += c;
-        box3 b = box_of(corners);
-        std::printf("object %zu (%s): %zu faces, %zu edges, %zu vertices, %s; box %s to %s\n", i, meshes[i].name.c_str(),
-                    c.faces, c.edges, c.vertices, notes[i].summary.c_str(), point_text(b.low).c_str(), point_text(b.high).c_str());
-        if (!notes[i].against_hull.empty())
-            std::printf("object %zu (%s): %s\n", i, meshes[i].name.c_str(), notes[i].against_hull.c_str());
-    }
-    print_framing(solids, hint);
-    if (!commit_output(out, why)) {
-        tool_failure("%s: cannot write: %s", out_path.c_str(), why.c_str());
-        return status_refused;
-    }
+    auto check_and_report = [&](const std::string& temporary) {
+        if (std::string fault = written_model_fault(temporary, fit, solids); !fault.empty()) {
+            tool_failure("internal fault: %s", fault.c_str());
+            return false;
+        }
+        if (before_report) before_report();
+        for (std::size_t i = 0; i < solids.size(); ++i) {
+            std::vector<vec3> corners;
+            for (const auto& c : solids[i].corners) corners.push_back(to_vec3(c));
+            table_counts c = counts_of(corners.size(), solids[i].loops);
+            total += c;
+            box3 b = box_of(corners);
+            std::printf("object %zu (%s): %zu faces, %zu edges, %zu vertices, %s; box %s to %s\n", i, meshes[i].name.c_str(),
+                        c.faces, c.edges, c.vertices, notes[i].summary.c_str(), point_text(b.low).c_str(),
+                        point_text(b.high).c_str());
+            if (!notes[i].against_hull.empty())
+                std::printf("object %zu (%s): %s\n", i, meshes[i].name.c_str(), notes[i].against_hull.c_str());
+        }
+        print_framing(solids, hint);
+        return true;
+    };
+    if (int status = write_output(out_path, write, check_and_report); status != status_ok) return status;
     std::printf("%s: %zu object%s, %zu of %d faces, %zu of %d edges, %zu of %d vertices\n", out_path.c_str(), solids.size(),
                 solids.size() == 1 ? "" : "s", total.faces, MAX_FACE, total.edges, MAX_EDGE, total.vertices, MAX_VERTEX);
     return status_ok;

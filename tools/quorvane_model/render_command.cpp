@@ -3,7 +3,6 @@
 #include <climits>
 #include <string>
 
-#include "output_file.h"
 #include "modelfile/png_render.h"
 #include "tool_common.h"
 
@@ -27,19 +26,11 @@ bool render_png(const render_request& request, const char* out_path) {
         tool_failure("%s: no offscreen OpenGL context could be made: %s", out_path, why.c_str());
         return false;
     }
-    output_file png;
-    if (!open_output(out_path, png, why)) {
-        tool_failure("%s: cannot write: %s", out_path, why.c_str());
-        return false;
-    }
-    if (!write_png(png.fp, pixels, request.width, request.height)) {
-        abandon_output(png);
-        tool_failure("%s: cannot write: libpng failed", out_path);
-        return false;
-    }
-    if (commit_output(png, why)) return true;
-    tool_failure("%s: cannot write: %s", out_path, why.c_str());
-    return false;
+    return write_output(out_path, [&](std::FILE* fp, std::string& failure) {
+               if (write_png(fp, pixels, request.width, request.height)) return true;
+               failure = "libpng failed";
+               return false;
+           }) == status_ok;
 }
 
 int run(int argc, char** argv) {

@@ -89,6 +89,30 @@ int check_output(const command& c, const char* out, const std::vector<input_file
     return status != status_ok ? status : output_allowed(c, out, inputs);
 }
 
+int write_output(const std::string& out, const output_writer& write,
+                 const std::function<bool(const std::string& temporary)>& ready) {
+    output_file file;
+    std::string why;
+    if (!open_output(out, file, why)) {
+        tool_failure("%s: cannot write: %s", out.c_str(), why.c_str());
+        return status_refused;
+    }
+    if (!write(file.fp, why)) {
+        tool_failure("%s: cannot write: %s", out.c_str(), why.c_str());
+        abandon_output(file);
+        return status_refused;
+    }
+    if (ready && !ready(file.temporary)) {
+        abandon_output(file);
+        return status_refused;
+    }
+    if (!commit_output(file, why)) {
+        tool_failure("%s: cannot write: %s", out.c_str(), why.c_str());
+        return status_refused;
+    }
+    return status_ok;
+}
+
 bool load_for_tool(const char* file, diagnostics& d, bool print_errors) {
     std::string cannot_open;
     bool loaded = load_model_file(file, d, cannot_open);

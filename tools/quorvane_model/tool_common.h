@@ -4,6 +4,8 @@
 #pragma once
 
 #include <array>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,15 @@ option_handler output_name(const char*& out);
 int output_required(const command& c, const char* out);
 int output_allowed(const command& c, const char* out, const std::vector<input_file>& inputs);
 int check_output(const command& c, const char* out, const std::vector<input_file>& inputs);
+
+// Writes out through a temporary file, the one way every command writes its result:
+// write fills the file (false, with why, if it cannot); then ready, if given, sees the
+// finished temporary file before it is put in place (it may check it and report, and
+// false stops the write, having said why). status_ok once out is in place, else
+// status_refused with nothing left behind.
+using output_writer = std::function<bool(std::FILE* fp, std::string& why)>;
+int write_output(const std::string& out, const output_writer& write,
+                 const std::function<bool(const std::string& temporary)>& ready = {});
 
 // Loads file with the viewer's reader into the store, gathering every error in d. If it
 // cannot be opened, says so as a tool failure. Returns false if refused or not opened.
