@@ -33,11 +33,8 @@ const std::string tool = QUORVANE_MODEL_TOOL;
 bool fits(const std::vector<std::vector<share_option>>& options, const std::vector<std::size_t>& pick,
           const table_budget& b) {
     table_budget used{0, 0, 0};
-    for (std::size_t i = 0; i < pick.size(); ++i) {
-        const share_option& o = options[i][pick[i]];
-        used = {used.faces + o.faces, used.edges + o.edges, used.vertices + o.vertices};
-    }
-    return used.faces <= b.faces && used.edges <= b.edges && used.vertices <= b.vertices;
+    for (std::size_t i = 0; i < pick.size(); ++i) used += options[i][pick[i]];
+    return used.within(b);
 }
 
 double worst(const std::vector<std::vector<share_option>>& options, const std::vector<std::size_t>& pick) {

@@ -125,7 +125,7 @@ bool share_tables(const std::vector<std::vector<share_option>>& options, const t
             const share_option* cheapest = &own.front();
             for (const share_option& o : own)
                 if (o.faces + o.edges + o.vertices < cheapest->faces + cheapest->edges + cheapest->vertices) cheapest = &o;
-            least = {least.faces + cheapest->faces, least.edges + cheapest->edges, least.vertices + cheapest->vertices};
+            least += *cheapest;
         }
         char text[200];
         if (none)

@@ -12,14 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "geometry/table_counts.h"
+
 namespace geometry {
 
-struct table_budget {
-    std::size_t faces, edges, vertices;
-};
+using table_budget = table_counts;
 
-struct share_option {
-    std::size_t faces, edges, vertices;
+struct share_option : table_counts {
     double error;  // what the objects are judged by; lower is better
     bool exact;    // the shape itself: preferred over a fit of the same error
 };

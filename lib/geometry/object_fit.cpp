@@ -183,11 +183,9 @@ built build_option(std::vector<std::vector<piece_step>>& steps, const std::vecto
             steps[k].erase(steps[k].begin() + static_cast<std::ptrdiff_t>(at[k]));  // floats cannot hold it
         if (s == nullptr) return built::cannot;
         o.pieces.push_back(s);
-        o.faces += s->faces;
-        o.edges += s->edges;
-        o.vertices += s->vertices;
+        o += *s;
     }
-    return o.faces > reach.faces || o.edges > reach.edges || o.vertices > reach.vertices ? built::too_large : built::made;
+    return o.within(reach) ? built::made : built::too_large;
 }
 
 }  // namespace

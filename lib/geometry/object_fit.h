@@ -21,8 +21,7 @@
 
 namespace geometry {
 
-struct object_option {
-    std::size_t faces = 0, edges = 0, vertices = 0;
+struct object_option : table_counts {
     double error = 0;  // the surface measure's larger 95th percentile, a share of the diagonal
     std::vector<const fitted_solid*> pieces;  // one closed convex shell each
     bool exact = false;                       // the object's own shape

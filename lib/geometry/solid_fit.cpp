@@ -466,7 +466,6 @@ fit_ladder make_ladder(const fit_target& target, std::size_t max_planes, int sta
     return ladder;
 }
 
-std::size_t rung_count(const fit_ladder& ladder) { return ladder.forecasts.size(); }
 
 const fitted_solid* rung(fit_ladder& ladder, std::size_t r) {
     auto found = ladder.rungs.find(r);
@@ -552,11 +551,7 @@ bool convex_solid(const std::vector<vec3>& corners, fitted_solid& s, std::string
         if (failing == nullptr) {
             s.corners = c;
             s.loops = loops;
-            s.faces = loops.size();
-            s.edges = 0;
-            for (const loop& l : loops) s.edges += l.size();
-            s.edges /= 2;
-            s.vertices = c.size();
+            static_cast<table_counts&>(s) = counts_of(c.size(), loops);
             return true;
         }
         vec3 drop = least_needed_corner(c, *failing);

@@ -18,6 +18,7 @@
 
 #include "geometry/convex_hull.h"
 #include "geometry/surface.h"
+#include "geometry/table_counts.h"
 
 namespace geometry {
 
@@ -33,10 +34,9 @@ bool make_fit_target(const std::vector<vec3>& points, fit_target& target, std::s
 
 // A solid ready for a model file: corners exactly floats, faces flat and convex,
 // counter-clockwise from outside, each starting at a real turn.
-struct fitted_solid {
+struct fitted_solid : table_counts {
     std::vector<vec3> corners;
     std::vector<loop> loops;
-    std::size_t faces = 0, edges = 0, vertices = 0;
     double outside = 0;   // how far the shape's points lie outside the solid
     double beyond = 0;    // how far the solid's corners lie outside the shape's hull
     double diagonal = 0;  // of the shape's box: the measure of both
@@ -50,8 +50,7 @@ double fit_error(const fitted_solid& s);
 // What a rung will cost and how close it will come, known before it is built: its
 // solid's counts and worst corner before the balancing offset (which roughly halves the
 // error, and may merge a face or two).
-struct rung_forecast {
-    std::size_t faces, edges, vertices;
+struct rung_forecast : table_counts {
     double error;  // a share of the diagonal, as fit_error
 };
 
@@ -83,9 +82,6 @@ constexpr std::array<int, 4> ladder_starts{4, 5, 6, 7};
 // neighbour meets it, however far the balancing offset moves the others.
 fit_ladder make_ladder(const fit_target& target, std::size_t max_planes, int start_sides = 4,
                        const std::vector<fit_ladder::plane>& fixed = {});
-
-// The number of rungs: the tetrahedron, the box, then one more plane a rung.
-std::size_t rung_count(const fit_ladder& ladder);
 
 // The fit of rung r, built on first use. Null if the solid cannot be made with 32-bit
 // float corners (ladder.why says why).

@@ -26,7 +26,10 @@ struct table_counts {
     std::array<std::pair<std::size_t, std::size_t>, 3> used_and_capacity() const {
         return {{{faces, MAX_FACE}, {edges, MAX_EDGE}, {vertices, MAX_VERTEX}}};
     }
-    bool fits_tables() const { return faces <= MAX_FACE && edges <= MAX_EDGE && vertices <= MAX_VERTEX; }
+    bool within(const table_counts& limit) const {
+        return faces <= limit.faces && edges <= limit.edges && vertices <= limit.vertices;
+    }
+    bool fits_tables() const { return within({MAX_FACE, MAX_EDGE, MAX_VERTEX}); }
 };
 
 constexpr std::array<const char*, 3> table_names{"faces", "edges", "vertices"};

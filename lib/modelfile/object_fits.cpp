@@ -7,6 +7,7 @@
 
 #include "geometry/budget_share.h"
 #include "geometry/object_fit.h"
+#include "geometry/table_counts.h"
 #include "model/robot_store.h"
 
 namespace modelfile {
@@ -32,10 +33,7 @@ bool exact_offer(const exact_solid& e, fitted_solid& out) {
     out = fitted_solid{};
     out.corners = e.corners;
     out.loops = e.loops;
-    out.faces = e.loops.size();
-    for (const loop& l : e.loops) out.edges += l.size();
-    out.edges /= 2;
-    out.vertices = e.corners.size();
+    static_cast<table_counts&>(out) = counts_of(e.corners.size(), e.loops);
     out.exact = true;
     return true;
 }

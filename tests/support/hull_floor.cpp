@@ -9,9 +9,7 @@ using namespace geometry;
 
 namespace {
 
-bool within(const fitted_solid& s, const table_budget& b) {
-    return s.faces <= b.faces && s.edges <= b.edges && s.vertices <= b.vertices;
-}
+bool within(const fitted_solid& s, const table_budget& b) { return s.within(b); }
 
 // How far each hull corner stands off the plane through its neighbours: the plane with
 // the mean normal of the triangles round it, through their corners' centre.
