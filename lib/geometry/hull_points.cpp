@@ -66,11 +66,14 @@ void on_two_threads(Work work) {
     other.join();
 }
 
-cell_grid grid_of(const std::vector<point>& points, const point& low, const point& high) {
+// Sorts the points into g.grouped by fine cell, numbered coarse cell first so that each
+// coarse cell's fine cells are neighbours in the order. A counting sort, each half of the
+// points counted and placed by a thread of its own: the first half's points of a cell go
+// before the second half's. Returns where each cell's points start, and one past the end.
+std::vector<std::uint32_t> sort_by_cell(const std::vector<point>& points, const point& low, const point& high,
+                                        cell_grid& g) {
     std::array<float, 3> per{};
     for (std::size_t a = 0; a < 3; ++a) per[a] = high[a] > low[a] ? static_cast<float>(fine_side) / (high[a] - low[a]) : 0;
-    // A point's fine cell, numbered coarse cell first, so each coarse cell's fine cells
-    // are neighbours in the order.
     auto cell_of = [&](const point& p) {
         std::uint32_t coarse = 0, fine = 0;
         for (std::size_t a = 0; a < 3; ++a) {
@@ -81,8 +84,6 @@ cell_grid grid_of(const std::vector<point>& points, const point& low, const poin
         }
         return coarse * fine_per_coarse * fine_per_coarse * fine_per_coarse + fine;
     };
-    // A counting sort by cell, each half of the points counted and placed by a thread of
-    // its own: the first half's points of a cell go before the second half's.
     std::size_t cells = std::size_t{fine_side} * fine_side * fine_side, half = points.size() / 2;
     std::array<std::vector<std::uint32_t>, 2> count{std::vector<std::uint32_t>(cells, 0), std::vector<std::uint32_t>(cells, 0)};
     // Plain arrays: millions of entries, each written once, need no zeroing first.
@@ -99,20 +100,22 @@ cell_grid grid_of(const std::vector<point>& points, const point& low, const poin
         count[1][c] = start[c] + first_half;  // and the second half's
         start[c + 1] = start[c] + first_half + second_half;
     }
-    cell_grid g;
     g.grouped.reset(new point[points.size()]);
     on_two_threads([&](int part) {
         std::size_t from = part == 0 ? 0 : half, to = part == 0 ? half : points.size();
         std::vector<std::uint32_t>& next = count[static_cast<std::size_t>(part)];
         for (std::size_t i = from; i < to; ++i) g.grouped[next[id[i]]++] = points[i];
     });
-    constexpr std::uint32_t fine_in_coarse = fine_per_coarse * fine_per_coarse * fine_per_coarse;
-    // Each occupied cell's box, the cells shared between two threads by where half the
-    // points lie; then the cells listed in order, each coarse cell round its fine ones.
-    std::vector<std::uint32_t> occupied;
-    for (std::size_t c = 0; c < cells; ++c)
+    return start;
+}
+
+// Each occupied cell (in order) and its box, the cells shared between two threads by
+// where half of the points lie.
+void box_cells(const cell_grid& g, const std::vector<std::uint32_t>& start, std::size_t half,
+               std::vector<std::uint32_t>& occupied, std::vector<cell>& boxes) {
+    for (std::size_t c = 0; c + 1 < start.size(); ++c)
         if (start[c] != start[c + 1]) occupied.push_back(static_cast<std::uint32_t>(c));
-    std::vector<cell> boxes(occupied.size());
+    boxes.resize(occupied.size());
     std::size_t split = static_cast<std::size_t>(
         std::lower_bound(occupied.begin(), occupied.end(), 0U,
                          [&](std::uint32_t c, std::uint32_t) { return start[c] < half; }) - occupied.begin());
@@ -129,6 +132,17 @@ cell_grid grid_of(const std::vector<point>& points, const point& low, const poin
                 }
         }
     });
+}
+
+cell_grid grid_of(const std::vector<point>& points, const point& low, const point& high) {
+    cell_grid g;
+    std::vector<std::uint32_t> start = sort_by_cell(points, low, high, g);
+    std::vector<std::uint32_t> occupied;
+    std::vector<cell> boxes;
+    box_cells(g, start, points.size() / 2, occupied, boxes);
+    // The occupied cells listed in order, each coarse cell round its fine ones.
+    constexpr std::uint32_t fine_in_coarse = fine_per_coarse * fine_per_coarse * fine_per_coarse;
+    const std::size_t cells = start.size() - 1;
     std::size_t current_coarse = cells;
     cell parent{};
     for (std::size_t k = 0; k < occupied.size(); ++k) {

@@ -91,13 +91,13 @@ void measure_against_hull(const fit_target& whole, const object_option& option, 
     }
 }
 
-bool fit_object(const std::vector<vec3>& corners, const std::vector<std::array<int, 3>>& triangles,
-                const std::vector<std::size_t>& group_ends, const fitted_solid* exact, const table_budget& room,
-                const table_budget& reach, object_fit& fit) {
-    if (!make_fit_target(corners, fit.whole, fit.why)) return false;
+namespace {
 
-    // The surface the fit is measured by: the triangles with area. A part with none (its
-    // points alone, or a flat scrap) is measured by its hull, as it is fitted.
+// The surface the fit is measured by, and its links' groups: the triangles with area, their
+// corners at one place welded (a mesh file's triangles often each have their own). A part
+// with none (its points alone, or a flat scrap) is measured by its hull, as it is fitted.
+void make_measured_surface(const std::vector<vec3>& corners, const std::vector<std::array<int, 3>>& triangles,
+                           const std::vector<std::size_t>& group_ends, object_fit& fit) {
     std::vector<std::array<int, 3>> surface_triangles;
     std::vector<std::size_t> ends;
     for (std::size_t t = 0, group = 0; t < triangles.size(); ++t) {
@@ -112,7 +112,6 @@ bool fit_object(const std::vector<vec3>& corners, const std::vector<std::array<i
         fit.surface = make_part_surface(fit.whole.hull.corners, fit.whole.hull.triangles);
         ends.clear();
     } else {
-        // Corners at one place as one: a mesh file's triangles often each have their own.
         std::vector<vec3> distinct;
         std::vector<int> index_of = weld_corners(corners, distinct);
         for (auto& t : surface_triangles)
@@ -120,14 +119,46 @@ bool fit_object(const std::vector<vec3>& corners, const std::vector<std::array<i
         fit.surface = make_part_surface(distinct, surface_triangles);
     }
     fit.groups = groups_from_ends(ends, fit.surface.triangles.size());
+}
+
+// The ladders of every piece of one way of cutting, and each piece's steps up them within
+// room. False if some piece cannot be fitted at all: the way is then passed over.
+bool climb_way(object_fit& fit, const std::vector<part_piece>& way, const table_budget& room, double diagonal,
+               std::vector<std::vector<piece_step>>& steps) {
+    bool usable = true;
+    for (const part_piece& piece : way) {
+        fit_target target;
+        std::string why;
+        if (way.size() == 1)
+            target = fit.whole;
+        else if (!make_fit_target(piece_points(fit.surface, fit.groups, piece, cut_overlap * diagonal), target, why))
+            return false;
+        std::vector<fit_ladder::plane> fixed;
+        for (const piece_cut& c : piece.cuts) fixed.push_back({c.normal, c.offset + cut_overlap * diagonal});
+        std::vector<fit_ladder*> own;
+        for (int sides : way.size() == 1 ? std::vector<int>(ladder_starts.begin(), ladder_starts.end()) : piece_starts) {
+            fit.ladders.push_back(std::make_unique<fit_ladder>(make_ladder(target, max_fit_planes, sides, fixed)));
+            own.push_back(fit.ladders.back().get());
+        }
+        steps.push_back(steps_of(own, room));
+        usable = usable && !steps.back().empty();
+    }
+    return usable;
+}
+
+}  // namespace
+
+bool fit_object(const std::vector<vec3>& corners, const std::vector<std::array<int, 3>>& triangles,
+                const std::vector<std::size_t>& group_ends, const fitted_solid* exact, const table_budget& room,
+                const table_budget& reach, object_fit& fit) {
+    if (!make_fit_target(corners, fit.whole, fit.why)) return false;
+    make_measured_surface(corners, triangles, group_ends, fit);
     fit.ways = cut_into_pieces(fit.surface, fit.groups, most_pieces);
 
     if (exact != nullptr) {
         fit.exact = *exact;
         object_option o;
-        o.faces = exact->faces;
-        o.edges = exact->edges;
-        o.vertices = exact->vertices;
+        static_cast<table_counts&>(o) = *exact;
         o.pieces = {&fit.exact};
         o.exact = true;
         fit.options.push_back(o);
@@ -135,29 +166,8 @@ bool fit_object(const std::vector<vec3>& corners, const std::vector<std::array<i
     const double diagonal = fit.surface.diagonal > 0 ? fit.surface.diagonal : fit.whole.diagonal;
     for (const std::vector<part_piece>& way : fit.ways) {
         std::vector<std::vector<piece_step>> steps;
-        bool usable = true;
-        for (const part_piece& piece : way) {
-            fit_target target;
-            std::string why;
-            if (way.size() == 1) {
-                target = fit.whole;
-            } else if (!make_fit_target(piece_points(fit.surface, fit.groups, piece, cut_overlap * diagonal), target, why)) {
-                usable = false;
-                break;
-            }
-            std::vector<fit_ladder::plane> fixed;
-            for (const piece_cut& c : piece.cuts) fixed.push_back({c.normal, c.offset + cut_overlap * diagonal});
-            std::vector<fit_ladder*> own;
-            for (int sides : way.size() == 1 ? std::vector<int>(ladder_starts.begin(), ladder_starts.end()) : piece_starts) {
-                fit.ladders.push_back(std::make_unique<fit_ladder>(make_ladder(target, max_fit_planes, sides, fixed)));
-                own.push_back(fit.ladders.back().get());
-            }
-            steps.push_back(steps_of(own, room));
-            if (steps.back().empty()) usable = false;
-        }
-        if (!usable) continue;
-
-        fit.walks.push_back({steps, std::vector<std::size_t>(way.size(), 0), false, true, false, 0});
+        if (climb_way(fit, way, room, diagonal, steps))
+            fit.walks.push_back({steps, std::vector<std::size_t>(way.size(), 0), false, true, false, 0});
     }
     walk_further(fit, reach);
     if (fit.options.empty()) {
