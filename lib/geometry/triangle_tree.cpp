@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 #include "geometry/convex_hull.h"
 
@@ -54,58 +53,65 @@ bool ray_meets_triangle(const vec3& origin, const vec3& direction, double skip, 
 }  // namespace
 
 triangle_tree::triangle_tree(const std::vector<vec3>& corners, const std::vector<std::array<int, 3>>& triangles) {
-    std::vector<vec3> centres;
+    std::vector<triangle> given;
+    std::vector<placed> order;
+    given.reserve(triangles.size());
+    order.reserve(triangles.size());
     for (const auto& t : triangles) {
         triangle tri{{corners[static_cast<std::size_t>(t[0])], corners[static_cast<std::size_t>(t[1])],
                       corners[static_cast<std::size_t>(t[2])]}};
-        triangles_.push_back(tri);
-        centres.push_back((1.0 / 3) * (tri.corners[0] + tri.corners[1] + tri.corners[2]));
+        order.push_back({(1.0 / 3) * (tri.corners[0] + tri.corners[1] + tri.corners[2]), static_cast<std::uint32_t>(given.size())});
+        given.push_back(tri);
     }
-    if (triangles_.empty()) return;
-    nodes_.reserve(2 * triangles_.size() / leaf_size + 1);
-    build(0, static_cast<std::uint32_t>(triangles_.size()), centres);
+    if (given.empty()) return;
+    nodes_.reserve(2 * given.size() / leaf_size + 1);
+    build(0, static_cast<std::uint32_t>(given.size()), order, given);
+    // The triangles in the tree's order, each leaf's together.
+    triangles_.reserve(given.size());
+    for (const placed& p : order) triangles_.push_back(given[p.given]);
 }
 
-std::uint32_t triangle_tree::build(std::uint32_t first, std::uint32_t count, std::vector<vec3>& centres) {
+std::uint32_t triangle_tree::build(std::uint32_t first, std::uint32_t count, std::vector<placed>& order,
+                                   const std::vector<triangle>& given) {
     auto index = static_cast<std::uint32_t>(nodes_.size());
     nodes_.push_back({{HUGE_VAL, HUGE_VAL, HUGE_VAL}, {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL}, first, count});
-    vec3 low = nodes_[index].low, high = nodes_[index].high, centre_low = low, centre_high = high;
-    for (std::uint32_t k = first; k < first + count; ++k) {
-        for (const vec3& c : triangles_[k].corners)
-            for (std::size_t a = 0; a < 3; ++a) {
-                low[a] = std::min(low[a], c[a]);
-                high[a] = std::max(high[a], c[a]);
-            }
+    vec3 centre_low = nodes_[index].low, centre_high = nodes_[index].high;
+    for (std::uint32_t k = first; k < first + count; ++k)
         for (std::size_t a = 0; a < 3; ++a) {
-            centre_low[a] = std::min(centre_low[a], centres[k][a]);
-            centre_high[a] = std::max(centre_high[a], centres[k][a]);
+            centre_low[a] = std::min(centre_low[a], order[k].centre[a]);
+            centre_high[a] = std::max(centre_high[a], order[k].centre[a]);
         }
+    if (count <= leaf_size) {
+        vec3 low = nodes_[index].low, high = nodes_[index].high;
+        for (std::uint32_t k = first; k < first + count; ++k)
+            for (const vec3& c : given[order[k].given].corners)
+                for (std::size_t a = 0; a < 3; ++a) {
+                    low[a] = std::min(low[a], c[a]);
+                    high[a] = std::max(high[a], c[a]);
+                }
+        nodes_[index].low = low;
+        nodes_[index].high = high;
+        return index;
     }
-    nodes_[index].low = low;
-    nodes_[index].high = high;
-    if (count <= leaf_size) return index;
 
     std::size_t axis = 0;
     for (std::size_t a = 1; a < 3; ++a)
         if (centre_high[a] - centre_low[a] > centre_high[axis] - centre_low[axis]) axis = a;
-    // Triangles and their centres are sorted together, by the centre along the axis.
-    std::vector<std::uint32_t> order(count);
-    std::iota(order.begin(), order.end(), first);
+    // The triangles split at the median of their centres along the axis.
     std::uint32_t half = count / 2;
-    std::nth_element(order.begin(), order.begin() + half, order.end(),
-                     [&](std::uint32_t a, std::uint32_t b) { return centres[a][axis] < centres[b][axis]; });
-    std::vector<triangle> t(count);
-    std::vector<vec3> c(count);
-    for (std::uint32_t k = 0; k < count; ++k) {
-        t[k] = triangles_[order[k]];
-        c[k] = centres[order[k]];
-    }
-    std::copy(t.begin(), t.end(), triangles_.begin() + first);
-    std::copy(c.begin(), c.end(), centres.begin() + first);
+    std::nth_element(order.begin() + first, order.begin() + first + half, order.begin() + first + count,
+                     [&](const placed& a, const placed& b) { return a.centre[axis] < b.centre[axis]; });
 
     nodes_[index].count = 0;
-    build(first, half, centres);  // the first child sits right after this node
-    std::uint32_t second = build(first + half, count - half, centres);
+    build(first, half, order, given);  // the first child sits right after this node
+    std::uint32_t second = build(first + half, count - half, order, given);
+    // The box round both children's: the box of all the triangles below.
+    const node& a = nodes_[index + 1];
+    const node& b = nodes_[second];
+    for (std::size_t k = 0; k < 3; ++k) {
+        nodes_[index].low[k] = std::min(a.low[k], b.low[k]);
+        nodes_[index].high[k] = std::max(a.high[k], b.high[k]);
+    }
     nodes_[index].first = second;
     return index;
 }
@@ -114,7 +120,7 @@ double triangle_tree::distance(const vec3& p, double give_up) const {
     if (nodes_.empty()) return HUGE_VAL;
     double best = give_up < HUGE_VAL ? give_up * give_up : HUGE_VAL;  // squared, as everything below
     // Depth first, the nearer child first; a node no nearer than the best so far is skipped.
-    std::array<std::pair<std::uint32_t, double>, 128> stack{};
+    std::array<std::pair<std::uint32_t, double>, 128> stack;  // filled as it goes
     std::size_t size = 0;
     stack[size++] = {0, squared_box_distance(p, nodes_[0].low, nodes_[0].high)};
     while (size > 0) {
@@ -146,7 +152,7 @@ bool triangle_tree::blocked(const vec3& origin, const vec3& direction, double sk
     if (nodes_.empty()) return false;
     vec3 inverse{1 / direction[0], 1 / direction[1], 1 / direction[2]};
     // The nearer child first: what blocks a ray from a closed-in point is mostly near it.
-    std::array<std::uint32_t, 128> stack{};
+    std::array<std::uint32_t, 128> stack;
     std::size_t size = 0;
     if (ray_enters_box(origin, inverse, skip, nodes_[0].low, nodes_[0].high) < HUGE_VAL) stack[size++] = 0;
     while (size > 0) {

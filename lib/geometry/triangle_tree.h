@@ -34,7 +34,13 @@ private:
     struct triangle {
         std::array<vec3, 3> corners;
     };
-    std::uint32_t build(std::uint32_t first, std::uint32_t count, std::vector<vec3>& centres);
+    // A triangle while the tree is built: its centre, which orders it, and where it is given.
+    struct placed {
+        vec3 centre;
+        std::uint32_t given;
+    };
+    std::uint32_t build(std::uint32_t first, std::uint32_t count, std::vector<placed>& order,
+                        const std::vector<triangle>& given);
 
     std::vector<triangle> triangles_;
     std::vector<node> nodes_;
