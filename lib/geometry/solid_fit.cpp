@@ -436,17 +436,43 @@ fit_ladder make_ladder(const fit_target& target, std::size_t max_planes, int sta
     // Each rung's forecast from its solid before the balancing offset: its counts, and
     // how far its worst corner lies over a plane of the hull. Returns the hull triangle
     // whose plane that corner lies farthest over, or none when no corner lies over any.
+    // Each corner's farthest plane is kept for the next rung, whose solid keeps most of
+    // its corners where they were: only the corners a new plane makes are looked at anew.
+    struct corner_over {
+        vec3 corner;
+        double over;        // how far it lies over the plane it lies farthest over
+        std::size_t facet;  // the first such plane
+    };
+    std::vector<corner_over> known, now;
     auto forecast = [&](const polytope& q) {
-        std::vector<vec3> corners = corners_of(q, tolerance);
-        double worst = tolerance;
-        std::size_t worst_facet = hull.triangles.size();
-        for (const vec3& c : corners)
+        std::vector<vec3> corners = corners_of(q, tolerance);  // in order
+        now.clear();
+        std::size_t next = 0;
+        for (const vec3& c : corners) {
+            while (next < known.size() && known[next].corner < c) ++next;
+            if (next < known.size() && known[next].corner == c) {
+                now.push_back(known[next]);
+                continue;
+            }
+            corner_over o{c, -HUGE_VAL, hull.triangles.size()};
             for (std::size_t f = 0; f < hull.triangles.size(); ++f) {
                 double over = dot(hull.normals[f], c) - hull.offsets[f];
-                if (over > worst) {
-                    worst = over;
-                    worst_facet = f;
+                if (over > o.over) {
+                    o.over = over;
+                    o.facet = f;
                 }
+            }
+            now.push_back(o);
+        }
+        std::swap(known, now);
+        // The corner farthest over, the first of equals, as one pass over every corner's
+        // every plane would find it.
+        double worst = tolerance;
+        std::size_t worst_facet = hull.triangles.size();
+        for (const corner_over& o : known)
+            if (o.over > worst) {
+                worst = o.over;
+                worst_facet = o.facet;
             }
         ladder.forecasts.push_back({q.size(), q.size() + corners.size() - 2, corners.size(),
                                     worst_facet < hull.triangles.size() ? worst / target.diagonal : 0});
