@@ -165,10 +165,19 @@ surface_error measure_surface(const part_surface& part, const std::vector<convex
         for (const vec3& c : p.corners) radius = std::max(radius, length(c - centre));
         bounds.push_back({centre, radius});
     }
+    // The patch whose sphere comes nearest is measured first: its distance rules out most
+    // of the others by their spheres alone.
+    std::vector<double> near(patches.size());
     auto to_model = [&](const vec3& q) {
         double best = HUGE_VAL;
+        std::size_t first = 0;
+        for (std::size_t k = 0; k < patches.size(); ++k) {
+            near[k] = length(q - bounds[k].centre) - bounds[k].radius;
+            if (near[k] < near[first]) first = k;
+        }
+        if (!patches.empty() && near[first] < best) best = distance_to_patch(q, patches[first]);
         for (std::size_t k = 0; k < patches.size(); ++k)
-            if (length(q - bounds[k].centre) - bounds[k].radius < best) best = std::min(best, distance_to_patch(q, patches[k]));
+            if (k != first && near[k] < best) best = std::min(best, distance_to_patch(q, patches[k]));
         return best;
     };
     auto to_part = [&](const vec3& q) { return part.seen.distance(q); };
