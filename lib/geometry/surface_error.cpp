@@ -133,9 +133,16 @@ part_surface make_part_surface(std::vector<vec3> corners, std::vector<std::array
     std::vector<char> holds_seen(triangles.size(), 0), holds_hidden(triangles.size(), 0);
     const std::vector<vec3> directions = view_directions();
     const double skip = 1e-7 * s.diagonal;
+    // Points side by side mostly see out the same way: the way the last point seen saw
+    // out is looked along first.
+    std::size_t last_out = 0;
     for (const surface_point& p : spread) {
-        bool seen = false;
-        for (std::size_t k = 0; k < directions.size() && !seen; ++k) seen = !s.tree.blocked(p.at, directions[k], skip);
+        bool seen = !s.tree.blocked(p.at, directions[last_out], skip);
+        for (std::size_t k = 0; k < directions.size() && !seen; ++k)
+            if (k != last_out && !s.tree.blocked(p.at, directions[k], skip)) {
+                seen = true;
+                last_out = k;
+            }
         if (!seen) {
             holds_hidden[p.triangle] = 1;
             continue;
@@ -147,7 +154,8 @@ part_surface make_part_surface(std::vector<vec3> corners, std::vector<std::array
     std::vector<std::array<int, 3>> seen_triangles;
     for (std::size_t t = 0; t < triangles.size(); ++t)
         if (holds_seen[t] != 0 || holds_hidden[t] == 0) seen_triangles.push_back(triangles[t]);
-    s.seen = triangle_tree(corners, seen_triangles);
+    // Most parts show every triangle: their tree is the one built already.
+    s.seen = seen_triangles.size() == triangles.size() ? s.tree : triangle_tree(corners, seen_triangles);
     s.seen_share = spread.empty() ? 0 : static_cast<double>(s.points.size()) / static_cast<double>(spread.size());
     s.corners = std::move(corners);
     s.triangles = std::move(triangles);
