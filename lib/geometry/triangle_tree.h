@@ -1,5 +1,5 @@
 // How far a point lies from a surface of triangles, fast: a tree of boxes over the
-// triangles (split at the median of the longest side), searched nearest box first. The
+// triangles (split where the children's boxes cost least), searched nearest box first. The
 // fit asks it how far a model's surface stands off the part's own surface, thousands of
 // times per model.
 #pragma once
@@ -34,13 +34,13 @@ private:
     struct triangle {
         std::array<vec3, 3> corners;
     };
-    // A triangle while the tree is built: its centre, which orders it, and where it is given.
+    // A triangle while the tree is built: its centre, which orders it, its box, and where
+    // it is given.
     struct placed {
-        vec3 centre;
+        vec3 centre, low, high;
         std::uint32_t given;
     };
-    std::uint32_t build(std::uint32_t first, std::uint32_t count, std::vector<placed>& order,
-                        const std::vector<triangle>& given);
+    std::uint32_t build(std::uint32_t first, std::uint32_t count, std::vector<placed>& order, int depth);
 
     std::vector<triangle> triangles_;
     std::vector<node> nodes_;
