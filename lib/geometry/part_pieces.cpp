@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <queue>
 #include <string>
 #include <utility>
 
@@ -45,6 +47,9 @@ constexpr double close_enough = 0.01;
 // Points spread over a piece's hull to measure it by.
 constexpr double fewest_hull_points = 8, most_hull_points = static_cast<double>(search_points);
 
+// Stand-offs measured at once while a split may yet be ruled out by them.
+constexpr std::size_t stand_offs_at_once = 32;
+
 // Directions within this cosine of one already tried are not tried again.
 constexpr double same_direction = 0.995;
 
@@ -70,14 +75,16 @@ struct trial_piece {
     part_piece piece;
     std::vector<std::size_t> points;  // into the part's search points
     std::vector<double> depths;       // of its points inside its hull
-    std::vector<double> stand_offs;   // of points on its hull from the part, once measured
+    std::vector<double> stand_offs;   // of points on its hull from the part, as far as measured
     // Every split tried, judged once: a piece's splits do not change as others are cut.
     std::vector<std::pair<trial_piece, trial_piece>> splits;
     bool split_tried = false;
     // The points on its hull, until their stand-offs are measured: most splits lose on
-    // their depths alone, and are never measured further.
+    // their depths alone, or on the stand-offs of a part of their points, and are never
+    // measured further.
     std::vector<vec3> on_hull;
-    bool stood_off = false;
+    bool stood_off = false;  // every stand-off measured
+
 };
 
 class cutter {
@@ -158,22 +165,72 @@ public:
         t.stood_off = false;
     }
 
-    // The stand-offs of a judged piece, measured on first need.
-    void stand_off(trial_piece& t) const {
+    // The stand-offs of a judged piece, measured on first need, up to the first `upto`
+    // of its points.
+    void stand_off(trial_piece& t, std::size_t upto = SIZE_MAX) const {
         if (t.stood_off) return;
-        for (const vec3& p : t.on_hull) t.stand_offs.push_back(part_.seen.distance(p));
+        for (std::size_t k = t.stand_offs.size(); k < t.on_hull.size() && k < upto; ++k)
+            t.stand_offs.push_back(part_.seen.distance(t.on_hull[k]));
+        if (t.stand_offs.size() < t.on_hull.size()) return;
         t.on_hull = {};
         t.stood_off = true;
     }
 
+    // Whether the stand-offs' far tail over the pieces is sure to reach beat before all
+    // are measured. They are measured a few at a time; those not yet measured count as
+    // none (no distance is less), so the tail of those measured bounds the whole's from
+    // below.
+    bool stand_offs_reach(const std::vector<trial_piece*>& in, double beat) const {
+        std::size_t n = 0;
+        for (const trial_piece* t : in) n += t->stood_off ? t->stand_offs.size() : t->on_hull.size();
+        if (n == 0 || !(beat < HUGE_VAL)) return false;
+        std::size_t tail = n - static_cast<std::size_t>(std::floor(0.9 * static_cast<double>(n)));  // as far_tail
+        std::priority_queue<double, std::vector<double>, std::greater<double>> farthest;  // the tail so far
+        double sum = 0;
+        std::size_t counted = 0;
+        auto count_in = [&](const trial_piece& t) {
+            for (; counted < t.stand_offs.size(); ++counted) {
+                double d = t.stand_offs[counted];
+                if (farthest.size() < tail) {
+                    farthest.push(d);
+                    sum += d;
+                } else if (d > farthest.top()) {
+                    sum += d - farthest.top();
+                    farthest.pop();
+                    farthest.push(d);
+                }
+            }
+        };
+        // Well clear of beat: the sum's rounding must not decide.
+        auto reached = [&] { return sum / static_cast<double>(tail) * (1 - 1e-9) >= beat; };
+        for (const trial_piece* t : in)
+            if (t->stood_off) {
+                counted = 0;
+                count_in(*t);
+            }
+        if (reached()) return true;
+        for (trial_piece* t : in) {
+            if (t->stood_off) continue;
+            counted = 0;
+            count_in(*t);
+            while (!t->stood_off) {
+                stand_off(*t, t->stand_offs.size() + stand_offs_at_once);
+                count_in(*t);
+                if (reached()) return true;
+            }
+        }
+        return false;
+    }
+
     // The measure of the pieces, in order. It is only ever compared with beat, a measure
     // to come below: one whose depths alone reach beat cannot, and is their tail, with no
-    // stand-offs measured for it.
+    // stand-offs measured for it; one whose stand-offs are sure to reach it is beat.
     double measure(const std::vector<trial_piece*>& in, double beat = HUGE_VAL) const {
         std::vector<double> depths, stand_offs;
         for (const trial_piece* t : in) depths.insert(depths.end(), t->depths.begin(), t->depths.end());
         double deep = far_tail(depths);
         if (deep >= beat) return deep;
+        if (stand_offs_reach(in, beat)) return beat;
         for (trial_piece* t : in) {
             stand_off(*t);
             stand_offs.insert(stand_offs.end(), t->stand_offs.begin(), t->stand_offs.end());
