@@ -64,95 +64,106 @@ triangle_tree::triangle_tree(const std::vector<vec3>& corners, const std::vector
     for (const auto& t : triangles) {
         triangle tri{{corners[static_cast<std::size_t>(t[0])], corners[static_cast<std::size_t>(t[1])],
                       corners[static_cast<std::size_t>(t[2])]}};
-        placed p{(1.0 / 3) * (tri.corners[0] + tri.corners[1] + tri.corners[2]), tri.corners[0], tri.corners[0],
-                 static_cast<std::uint32_t>(given.size())};
-        for (const vec3& c : tri.corners)
-            for (std::size_t a = 0; a < 3; ++a) {
-                p.low[a] = std::min(p.low[a], c[a]);
-                p.high[a] = std::max(p.high[a], c[a]);
-            }
+        placed p{};
+        for (std::size_t a = 0; a < 3; ++a) {
+            p.centre[a] = static_cast<float>((tri.corners[0][a] + tri.corners[1][a] + tri.corners[2][a]) / 3);
+            p.low[a] = static_cast<float>(std::min({tri.corners[0][a], tri.corners[1][a], tri.corners[2][a]}));
+            p.high[a] = static_cast<float>(std::max({tri.corners[0][a], tri.corners[1][a], tri.corners[2][a]}));
+        }
+        p.given = static_cast<std::uint32_t>(given.size());
         order.push_back(p);
         given.push_back(tri);
     }
     if (given.empty()) return;
     nodes_.reserve(2 * given.size() / leaf_size + 1);
-    build(0, static_cast<std::uint32_t>(given.size()), order, 0);
+    build(0, static_cast<std::uint32_t>(given.size()), order, given, 0);
     // The triangles in the tree's order, each leaf's together.
     triangles_.reserve(given.size());
     for (const placed& p : order) triangles_.push_back(given[p.given]);
 }
 
-std::uint32_t triangle_tree::build(std::uint32_t first, std::uint32_t count, std::vector<placed>& order, int depth) {
+std::uint32_t triangle_tree::build(std::uint32_t first, std::uint32_t count, std::vector<placed>& order,
+                                   const std::vector<triangle>& given, int depth) {
     auto index = static_cast<std::uint32_t>(nodes_.size());
     nodes_.push_back({{HUGE_VAL, HUGE_VAL, HUGE_VAL}, {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL}, first, count});
-    vec3 low = nodes_[index].low, high = nodes_[index].high, centre_low = low, centre_high = high;
-    for (std::uint32_t k = first; k < first + count; ++k)
-        for (std::size_t a = 0; a < 3; ++a) {
-            low[a] = std::min(low[a], order[k].low[a]);
-            high[a] = std::max(high[a], order[k].high[a]);
-            centre_low[a] = std::min(centre_low[a], order[k].centre[a]);
-            centre_high[a] = std::max(centre_high[a], order[k].centre[a]);
-        }
-    nodes_[index].low = low;
-    nodes_[index].high = high;
-    if (count <= leaf_size) return index;
+    if (count <= leaf_size) {
+        // A leaf's box is its triangles' own, exactly.
+        vec3 low = nodes_[index].low, high = nodes_[index].high;
+        for (std::uint32_t k = first; k < first + count; ++k)
+            for (const vec3& c : given[order[k].given].corners)
+                for (std::size_t a = 0; a < 3; ++a) {
+                    low[a] = std::min(low[a], c[a]);
+                    high[a] = std::max(high[a], c[a]);
+                }
+        nodes_[index].low = low;
+        nodes_[index].high = high;
+        return index;
+    }
 
     // The split of least surface-area cost among planes at even steps across the centres'
     // box on each axis: boxes as small as the triangles allow, so that a search opens few.
+    // The choice is made in floats; the boxes searched are exact.
+    using box = std::array<float, 6>;  // low, then high
     constexpr std::size_t bins = 12;
-    auto bin_of = [](double centre, double from, double extent) {
-        double at = std::max(0.0, static_cast<double>(bins) * (centre - from) / extent);
-        return static_cast<std::size_t>(std::min(static_cast<double>(bins - 1), at));
+    constexpr float far = HUGE_VALF;
+    const box empty{far, far, far, -far, -far, -far};
+    auto take_in = [](box& b, const std::array<float, 3>& low, const std::array<float, 3>& high) {
+        for (std::size_t x = 0; x < 3; ++x) {
+            b[x] = std::min(b[x], low[x]);
+            b[x + 3] = std::max(b[x + 3], high[x]);
+        }
     };
-    auto area = [](const vec3& l, const vec3& h) {
-        vec3 d = h - l;
-        return d[0] * d[1] + d[1] * d[2] + d[2] * d[0];
+    auto area = [](const box& b) {
+        double dx = b[3] - b[0], dy = b[4] - b[1], dz = b[5] - b[2];
+        return dx * dy + dy * dz + dz * dx;
     };
-    const vec3 empty_low{HUGE_VAL, HUGE_VAL, HUGE_VAL}, empty_high{-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    box centres = empty;
+    for (std::uint32_t k = first; k < first + count; ++k) take_in(centres, order[k].centre, order[k].centre);
+    std::array<float, 3> from{}, scale{};
+    for (std::size_t a = 0; a < 3; ++a) {
+        from[a] = centres[a];
+        float extent = centres[a + 3] - centres[a];
+        scale[a] = extent > 0 ? static_cast<float>(bins) / extent : 0;
+    }
+    auto bin_of = [&](const placed& p, std::size_t a) {
+        float at = std::max(0.0f, (p.centre[a] - from[a]) * scale[a]);
+        return static_cast<std::size_t>(std::min(static_cast<float>(bins - 1), at));
+    };
+    std::array<std::array<box, bins>, 3> bin_box;
+    std::array<std::array<std::uint32_t, bins>, 3> bin_count{};
+    for (auto& axis : bin_box) axis.fill(empty);
+    if (depth < most_cost_depth)
+        for (std::uint32_t k = first; k < first + count; ++k)
+            for (std::size_t a = 0; a < 3; ++a) {
+                std::size_t b = bin_of(order[k], a);
+                ++bin_count[a][b];
+                take_in(bin_box[a][b], order[k].low, order[k].high);
+            }
     double best_cost = HUGE_VAL;
     std::size_t best_axis = 3, best_plane = 0;
     for (std::size_t a = 0; a < 3 && depth < most_cost_depth; ++a) {
-        double extent = centre_high[a] - centre_low[a];
-        if (!(extent > 0)) continue;
-        std::array<vec3, bins> bin_low, bin_high;
-        std::array<std::uint32_t, bins> bin_count{};
-        bin_low.fill(empty_low);
-        bin_high.fill(empty_high);
-        for (std::uint32_t k = first; k < first + count; ++k) {
-            const placed& p = order[k];
-            std::size_t b = bin_of(p.centre[a], centre_low[a], extent);
-            ++bin_count[b];
-            for (std::size_t x = 0; x < 3; ++x) {
-                bin_low[b][x] = std::min(bin_low[b][x], p.low[x]);
-                bin_high[b][x] = std::max(bin_high[b][x], p.high[x]);
-            }
-        }
+        if (!(scale[a] > 0)) continue;
         // The boxes of the bins above each plane, swept from the top; then the cost of
         // each plane, swept from the bottom.
         std::array<double, bins> above_area{};
         std::array<std::uint32_t, bins> above_count{};
-        vec3 l = empty_low, h = empty_high;
+        box swept = empty;
         std::uint32_t n = 0;
         for (std::size_t b = bins; b-- > 1;) {
-            n += bin_count[b];
-            for (std::size_t x = 0; x < 3; ++x) {
-                l[x] = std::min(l[x], bin_low[b][x]);
-                h[x] = std::max(h[x], bin_high[b][x]);
-            }
-            above_area[b] = n > 0 ? area(l, h) : 0;
+            n += bin_count[a][b];
+            take_in(swept, {bin_box[a][b][0], bin_box[a][b][1], bin_box[a][b][2]},
+                    {bin_box[a][b][3], bin_box[a][b][4], bin_box[a][b][5]});
+            above_area[b] = n > 0 ? area(swept) : 0;
             above_count[b] = n;
         }
-        l = empty_low;
-        h = empty_high;
+        swept = empty;
         n = 0;
         for (std::size_t b = 0; b + 1 < bins; ++b) {
-            n += bin_count[b];
-            for (std::size_t x = 0; x < 3; ++x) {
-                l[x] = std::min(l[x], bin_low[b][x]);
-                h[x] = std::max(h[x], bin_high[b][x]);
-            }
+            n += bin_count[a][b];
+            take_in(swept, {bin_box[a][b][0], bin_box[a][b][1], bin_box[a][b][2]},
+                    {bin_box[a][b][3], bin_box[a][b][4], bin_box[a][b][5]});
             if (n == 0 || above_count[b + 1] == 0) continue;
-            double cost = area(l, h) * n + above_area[b + 1] * above_count[b + 1];
+            double cost = area(swept) * n + above_area[b + 1] * above_count[b + 1];
             if (cost < best_cost) {
                 best_cost = cost;
                 best_axis = a;
@@ -162,25 +173,30 @@ std::uint32_t triangle_tree::build(std::uint32_t first, std::uint32_t count, std
     }
     std::uint32_t half = 0;
     if (best_axis < 3) {
-        double extent = centre_high[best_axis] - centre_low[best_axis], from = centre_low[best_axis];
-        auto middle = std::partition(order.begin() + first, order.begin() + first + count, [&](const placed& p) {
-            return bin_of(p.centre[best_axis], from, extent) < best_plane;
-        });
+        auto middle = std::partition(order.begin() + first, order.begin() + first + count,
+                                     [&](const placed& p) { return bin_of(p, best_axis) < best_plane; });
         half = static_cast<std::uint32_t>(middle - (order.begin() + first));
     }
     if (half == 0 || half == count) {
         // All centres at one place, or the tree deep already: halves by the median.
         std::size_t axis = 0;
         for (std::size_t a = 1; a < 3; ++a)
-            if (centre_high[a] - centre_low[a] > centre_high[axis] - centre_low[axis]) axis = a;
+            if (centres[a + 3] - centres[a] > centres[axis + 3] - centres[axis]) axis = a;
         half = count / 2;
         std::nth_element(order.begin() + first, order.begin() + first + half, order.begin() + first + count,
                          [&](const placed& x, const placed& y) { return x.centre[axis] < y.centre[axis]; });
     }
 
     nodes_[index].count = 0;
-    build(first, half, order, depth + 1);  // the first child sits right after this node
-    std::uint32_t second = build(first + half, count - half, order, depth + 1);
+    build(first, half, order, given, depth + 1);  // the first child sits right after this node
+    std::uint32_t second = build(first + half, count - half, order, given, depth + 1);
+    // The box round both children's: the box of all the triangles below.
+    const node& a = nodes_[index + 1];
+    const node& b = nodes_[second];
+    for (std::size_t k = 0; k < 3; ++k) {
+        nodes_[index].low[k] = std::min(a.low[k], b.low[k]);
+        nodes_[index].high[k] = std::max(a.high[k], b.high[k]);
+    }
     nodes_[index].first = second;
     return index;
 }

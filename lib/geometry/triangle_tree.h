@@ -35,12 +35,13 @@ private:
         std::array<vec3, 3> corners;
     };
     // A triangle while the tree is built: its centre, which orders it, its box, and where
-    // it is given.
+    // it is given; in floats, which are enough to choose splits by.
     struct placed {
-        vec3 centre, low, high;
+        std::array<float, 3> centre, low, high;
         std::uint32_t given;
     };
-    std::uint32_t build(std::uint32_t first, std::uint32_t count, std::vector<placed>& order, int depth);
+    std::uint32_t build(std::uint32_t first, std::uint32_t count, std::vector<placed>& order,
+                        const std::vector<triangle>& given, int depth);
 
     std::vector<triangle> triangles_;
     std::vector<node> nodes_;
