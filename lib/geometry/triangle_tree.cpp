@@ -11,6 +11,9 @@ namespace {
 // Triangles per leaf: few enough that a leaf is cheap to search, enough that the tree stays shallow.
 constexpr std::uint32_t leaf_size = 4;
 
+// The most triangles of a node looked at to choose its split.
+constexpr std::uint32_t most_sampled = 2048;
+
 // From this depth down nodes are split at the median, whatever split would cost least, so
 // that the tree stays within the searches' stacks: medians add at most 32 levels more.
 constexpr int most_cost_depth = 64;
@@ -132,8 +135,10 @@ std::uint32_t triangle_tree::build(std::uint32_t first, std::uint32_t count, std
     std::array<std::array<box, bins>, 3> bin_box;
     std::array<std::array<std::uint32_t, bins>, 3> bin_count{};
     for (auto& axis : bin_box) axis.fill(empty);
+    // A large node's split is chosen from a sample of its triangles, evenly through them.
+    const std::uint32_t stride = std::max<std::uint32_t>(1, count / most_sampled);
     if (depth < most_cost_depth)
-        for (std::uint32_t k = first; k < first + count; ++k)
+        for (std::uint32_t k = first; k < first + count; k += stride)
             for (std::size_t a = 0; a < 3; ++a) {
                 std::size_t b = bin_of(order[k], a);
                 ++bin_count[a][b];
