@@ -151,11 +151,15 @@ part_surface make_part_surface(std::vector<vec3> corners, std::vector<std::array
         holds_seen[p.triangle] = 1;
     }
     for (std::size_t k = 0; k < s.points.size(); k += search_stride) s.search.push_back(s.points[k]);
-    std::vector<std::array<int, 3>> seen_triangles;
+    // The tree of the triangles seen is the whole tree's, less the others.
+    std::vector<char> seen_triangles(triangles.size(), 0);
+    std::size_t seen_count = 0;
     for (std::size_t t = 0; t < triangles.size(); ++t)
-        if (holds_seen[t] != 0 || holds_hidden[t] == 0) seen_triangles.push_back(triangles[t]);
-    // Most parts show every triangle: their tree is the one built already.
-    s.seen = seen_triangles.size() == triangles.size() ? s.tree : triangle_tree(corners, seen_triangles);
+        if (holds_seen[t] != 0 || holds_hidden[t] == 0) {
+            seen_triangles[t] = 1;
+            ++seen_count;
+        }
+    s.seen = seen_count == triangles.size() ? s.tree : triangle_tree(s.tree, seen_triangles);
     s.seen_share = spread.empty() ? 0 : static_cast<double>(s.points.size()) / static_cast<double>(spread.size());
     s.corners = std::move(corners);
     s.triangles = std::move(triangles);

@@ -82,7 +82,70 @@ triangle_tree::triangle_tree(const std::vector<vec3>& corners, const std::vector
     build(0, static_cast<std::uint32_t>(given.size()), order, given, 0);
     // The triangles in the tree's order, each leaf's together.
     triangles_.reserve(given.size());
-    for (const placed& p : order) triangles_.push_back(given[p.given]);
+    given_.reserve(given.size());
+    for (const placed& p : order) {
+        triangles_.push_back(given[p.given]);
+        given_.push_back(p.given);
+    }
+}
+
+triangle_tree::triangle_tree(const triangle_tree& all, const std::vector<char>& keep) {
+    if (all.nodes_.empty()) return;
+    auto kept = [&](std::uint32_t k) { return all.given_[k] < keep.size() && keep[all.given_[k]] != 0; };
+    // How many triangles each node keeps below it, children after their parents in the
+    // array, so from the end back.
+    std::vector<std::uint32_t> kept_below(all.nodes_.size(), 0);
+    for (std::size_t i = all.nodes_.size(); i-- > 0;) {
+        const node& n = all.nodes_[i];
+        if (n.count > 0)
+            for (std::uint32_t k = n.first; k < n.first + n.count; ++k) kept_below[i] += kept(k) ? 1U : 0U;
+        else
+            kept_below[i] = kept_below[i + 1] + kept_below[n.first];
+    }
+    if (kept_below[0] == 0) return;
+    nodes_.reserve(all.nodes_.size());
+    triangles_.reserve(kept_below[0]);
+    given_.reserve(kept_below[0]);
+    keep_below(all, 0, kept_below, keep);
+}
+
+std::uint32_t triangle_tree::keep_below(const triangle_tree& all, std::uint32_t at,
+                                        const std::vector<std::uint32_t>& kept_below, const std::vector<char>& keep) {
+    const node& n = all.nodes_[at];
+    if (n.count == 0) {
+        // A child keeping nothing leaves the other in its parent's place.
+        std::uint32_t a = at + 1, b = n.first;
+        if (kept_below[a] == 0) return keep_below(all, b, kept_below, keep);
+        if (kept_below[b] == 0) return keep_below(all, a, kept_below, keep);
+        auto index = static_cast<std::uint32_t>(nodes_.size());
+        nodes_.push_back(n);
+        keep_below(all, a, kept_below, keep);  // right after this node, as every first child
+        std::uint32_t second = keep_below(all, b, kept_below, keep);
+        const node& first_child = nodes_[index + 1];
+        const node& second_child = nodes_[second];
+        for (std::size_t k = 0; k < 3; ++k) {
+            nodes_[index].low[k] = std::min(first_child.low[k], second_child.low[k]);
+            nodes_[index].high[k] = std::max(first_child.high[k], second_child.high[k]);
+        }
+        nodes_[index].first = second;
+        return index;
+    }
+    // A leaf: its kept triangles, and their box.
+    auto index = static_cast<std::uint32_t>(nodes_.size());
+    node leaf{{HUGE_VAL, HUGE_VAL, HUGE_VAL}, {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL}, static_cast<std::uint32_t>(triangles_.size()), 0};
+    for (std::uint32_t k = n.first; k < n.first + n.count; ++k) {
+        if (all.given_[k] >= keep.size() || keep[all.given_[k]] == 0) continue;
+        triangles_.push_back(all.triangles_[k]);
+        given_.push_back(all.given_[k]);
+        ++leaf.count;
+        for (const vec3& c : all.triangles_[k].corners)
+            for (std::size_t a = 0; a < 3; ++a) {
+                leaf.low[a] = std::min(leaf.low[a], c[a]);
+                leaf.high[a] = std::max(leaf.high[a], c[a]);
+            }
+    }
+    nodes_.push_back(leaf);
+    return index;
 }
 
 std::uint32_t triangle_tree::build(std::uint32_t first, std::uint32_t count, std::vector<placed>& order,

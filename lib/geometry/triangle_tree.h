@@ -14,6 +14,9 @@ class triangle_tree {
 public:
     triangle_tree() = default;
     triangle_tree(const std::vector<vec3>& corners, const std::vector<std::array<int, 3>>& triangles);
+    // The tree of those of another tree's triangles that keep holds (by their order as
+    // given to it), in its shape: much quicker than building one anew.
+    triangle_tree(const triangle_tree& all, const std::vector<char>& keep);
 
     // The distance from p to the nearest triangle; HUGE_VAL with no triangles. Triangles
     // farther than give_up are not looked at: a result at or above it means "no nearer".
@@ -43,6 +46,11 @@ private:
     std::uint32_t build(std::uint32_t first, std::uint32_t count, std::vector<placed>& order,
                         const std::vector<triangle>& given, int depth);
 
+    // Copies the kept part of all's node at, and those below it, in place; its index.
+    std::uint32_t keep_below(const triangle_tree& all, std::uint32_t at, const std::vector<std::uint32_t>& kept_below,
+                             const std::vector<char>& keep);
+
     std::vector<triangle> triangles_;
+    std::vector<std::uint32_t> given_;  // per triangle: where it was given
     std::vector<node> nodes_;
 };
