@@ -84,7 +84,6 @@ struct trial_piece {
     // measured further.
     std::vector<vec3> on_hull;
     bool stood_off = false;  // every stand-off measured
-
 };
 
 class cutter {
@@ -178,8 +177,8 @@ public:
 
     // Whether the stand-offs' far tail over the pieces is sure to reach beat before all
     // are measured. They are measured a few at a time; those not yet measured count as
-    // none (no distance is less), so the tail of those measured bounds the whole's from
-    // below.
+    // nothing (no distance is less), so the tail of those measured bounds the whole's
+    // from below.
     bool stand_offs_reach(const std::vector<trial_piece*>& in, double beat) const {
         std::size_t n = 0;
         for (const trial_piece* t : in) n += t->stood_off ? t->stand_offs.size() : t->on_hull.size();
