@@ -5,6 +5,8 @@
 // reading the same meshes alone in this process with the reader's own flags, which is
 // the least any import of them must do. The ratio is for information: the target is
 // the import's own time, within 2 s, and that is what the table's target column holds.
+// Each row's note gives the import's processor time too, user and system, its mesh
+// readers' included: on a busy machine the clock's time is more than the work.
 //
 // import_urdf_visuals: the same arm with 500 more visuals of one 2,000-triangle mesh,
 // against Assimp reading its meshes and the small one's triangles copied 500 times.
@@ -20,6 +22,8 @@
 #include <assimp/scene.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -84,8 +88,15 @@ double now_ms() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// The processor time an import took, in ms: its own and its mesh readers'.
+struct cpu_time {
+    double user = 0, system = 0;
+};
+
+double ms_of(const timeval& t) { return 1e3 * static_cast<double>(t.tv_sec) + 1e-3 * static_cast<double>(t.tv_usec); }
+
 // Runs the import to its end; its time in ms, or a negative number if it failed.
-double time_import(const std::string& tool, const fs::path& folder) {
+double time_import(const std::string& tool, const fs::path& folder, cpu_time& cpu) {
     std::string urdf_path = (folder / "arm.urdf").string(), out = (folder / "robot.dat").string();
     std::vector<char*> argv{const_cast<char*>(tool.c_str()), const_cast<char*>("import"),
                             const_cast<char*>(urdf_path.c_str()), const_cast<char*>("-o"), const_cast<char*>(out.c_str()),
@@ -99,9 +110,11 @@ double time_import(const std::string& tool, const fs::path& folder) {
     posix_spawn_file_actions_destroy(&actions);
     if (failed != 0) return -1;
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    rusage usage{};  // the import's, with the readers it waited for
+    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
     }
     double elapsed = now_ms() - start;
+    cpu = {ms_of(usage.ru_utime), ms_of(usage.ru_stime)};
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? elapsed : -1;
 }
 
@@ -151,31 +164,37 @@ struct scenario {
 };
 
 int run_rows(const scenario& s, const fs::path& folder, int rounds, const bench_files& files, std::ofstream& log) {
-    std::vector<double> project, baseline;
+    std::vector<double> project, baseline, user, system;
     for (int round = 0; round < rounds; ++round) {
         double p = 0, b = 0;
+        cpu_time cpu;
         if (round % 2 == 0) {
-            p = time_import(QUORVANE_MODEL_TOOL, folder);
+            p = time_import(QUORVANE_MODEL_TOOL, folder, cpu);
             b = s.baseline(folder);
         } else {
             b = s.baseline(folder);
-            p = time_import(QUORVANE_MODEL_TOOL, folder);
+            p = time_import(QUORVANE_MODEL_TOOL, folder, cpu);
         }
         if (p < 0 || b < 0) {
             std::fprintf(stderr, "urdf_bench: the %s of %s failed in round %d\n", p < 0 ? "import" : "baseline", s.row,
                          round);
             return 1;
         }
-        log << s.row << " round " << round << ": import " << p << " ms, baseline " << b << " ms\n";
+        log << s.row << " round " << round << ": import " << p << " ms (user " << cpu.user << " ms, system " << cpu.system
+            << " ms), baseline " << b << " ms\n";
         project.push_back(p);
+        user.push_back(cpu.user);
+        system.push_back(cpu.system);
         baseline.push_back(b);
     }
     double p = median(project), b = median(baseline);
     append_row(files, s.row, p, b, p / b, required_ms);  // the target is the time itself
-    char note[320];
-    std::snprintf(note, sizeof note, "%s: %s imports in %.0f ms (median of %d), %s the %.0f ms required; the slowest round took %.0f ms",
+    char note[480];
+    std::snprintf(note, sizeof note,
+                  "%s: %s imports in %.0f ms (median of %d), %s the %.0f ms required; the slowest round took %.0f ms; "
+                  "processor time %.0f ms user, %.0f ms system (medians, mesh readers included)",
                   s.row, s.what.c_str(), p, rounds, p < required_ms ? "within" : "OVER", required_ms,
-                  *std::max_element(project.begin(), project.end()));
+                  *std::max_element(project.begin(), project.end()), median(user), median(system));
     append_note(files, note);
     return 0;
 }

@@ -3,24 +3,25 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
+#include <utility>
 
 #include "geometry/coplanar_merge.h"
 
 namespace geometry {
 
 std::vector<int> weld_corners(const std::vector<vec3>& corners, std::vector<vec3>& distinct) {
-    std::vector<int> order(corners.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](int a, int b) {
-        return corners[static_cast<std::size_t>(a)] < corners[static_cast<std::size_t>(b)];
+    // Each corner sorted with its index beside it, so that the sort reads no other memory.
+    std::vector<std::pair<vec3, int>> order(corners.size());
+    for (std::size_t k = 0; k < corners.size(); ++k) order[k] = {corners[k], static_cast<int>(k)};
+    std::sort(order.begin(), order.end(), [](const std::pair<vec3, int>& a, const std::pair<vec3, int>& b) {
+        return a.first < b.first;
     });
     std::vector<int> index_of(corners.size());
     distinct.clear();
     for (std::size_t k = 0; k < order.size(); ++k) {
-        const vec3& c = corners[static_cast<std::size_t>(order[k])];
+        const vec3& c = order[k].first;
         if (k == 0 || c != distinct.back()) distinct.push_back(c);
-        index_of[static_cast<std::size_t>(order[k])] = static_cast<int>(distinct.size()) - 1;
+        index_of[static_cast<std::size_t>(order[k].second)] = static_cast<int>(distinct.size()) - 1;
     }
     return index_of;
 }

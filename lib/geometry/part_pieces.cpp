@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <queue>
 #include <string>
+#include <utility>
 
 #include "geometry/convex_hull.h"
 #include "geometry/solid_fit.h"
@@ -46,6 +49,9 @@ constexpr double close_enough = 0.01;
 // Points spread over a piece's hull to measure it by.
 constexpr double fewest_hull_points = 8, most_hull_points = static_cast<double>(search_points);
 
+// Stand-offs measured at once while a split may yet be ruled out by them.
+constexpr std::size_t stand_offs_at_once = 32;
+
 // Directions within this cosine of one already tried are not tried again.
 constexpr double same_direction = 0.995;
 
@@ -71,10 +77,15 @@ struct trial_piece {
     part_piece piece;
     std::vector<std::size_t> points;  // into the part's search points
     std::vector<double> depths;       // of its points inside its hull
-    std::vector<double> stand_offs;   // of points on its hull from the part
+    std::vector<double> stand_offs;   // of points on its hull from the part, as far as measured
     // Every split tried, judged once: a piece's splits do not change as others are cut.
     std::vector<std::pair<trial_piece, trial_piece>> splits;
     bool split_tried = false;
+    // The points on its hull, until their stand-offs are measured: most splits lose on
+    // their depths alone, or on the stand-offs of a part of their points, and are never
+    // measured further.
+    std::vector<vec3> on_hull;
+    bool stood_off = false;  // every stand-off measured
 };
 
 class cutter {
@@ -100,6 +111,8 @@ public:
     void judge(trial_piece& t) const {
         t.depths.clear();
         t.stand_offs.clear();
+        t.on_hull.clear();
+        t.stood_off = true;
         std::vector<vec3> points;
         for (std::size_t k : t.points) points.push_back(part_.search[k].at);
         std::size_t own = points.size();
@@ -149,29 +162,99 @@ public:
         double wanted = area_per_point_ > 0 ? area / area_per_point_ : 0;
         if (!std::isfinite(wanted)) wanted = most_hull_points;
         auto count = static_cast<std::size_t>(std::clamp(wanted, fewest_hull_points, most_hull_points));
-        for (const surface_point& p : spread_points(hull.corners, outer, count)) t.stand_offs.push_back(part_.seen.distance(p.at));
+        for (const surface_point& p : spread_points(hull.corners, outer, count)) t.on_hull.push_back(p.at);
+        t.stood_off = false;
+    }
+
+    // The stand-offs of a judged piece, measured on first need, up to the first `upto`
+    // of its points.
+    void stand_off(trial_piece& t, std::size_t upto = SIZE_MAX) const {
+        if (t.stood_off) return;
+        for (std::size_t k = t.stand_offs.size(); k < t.on_hull.size() && k < upto; ++k)
+            t.stand_offs.push_back(part_.seen.distance(t.on_hull[k]));
+        if (t.stand_offs.size() < t.on_hull.size()) return;
+        t.on_hull = {};
+        t.stood_off = true;
+    }
+
+    // Whether the stand-offs' far tail over the pieces is sure to reach beat before all
+    // are measured. They are measured a few at a time; those not yet measured count as
+    // nothing (no distance is less), so the tail of those measured bounds the whole's
+    // from below.
+    bool stand_offs_reach(const std::vector<trial_piece*>& in, double beat) const {
+        std::size_t n = 0;
+        for (const trial_piece* t : in) n += t->stood_off ? t->stand_offs.size() : t->on_hull.size();
+        if (n == 0 || !(beat < HUGE_VAL)) return false;
+        std::size_t tail = n - static_cast<std::size_t>(std::floor(0.9 * static_cast<double>(n)));  // as far_tail
+        std::priority_queue<double, std::vector<double>, std::greater<double>> farthest;  // the tail so far
+        double sum = 0;
+        std::size_t counted = 0;
+        auto count_in = [&](const trial_piece& t) {
+            for (; counted < t.stand_offs.size(); ++counted) {
+                double d = t.stand_offs[counted];
+                if (farthest.size() < tail) {
+                    farthest.push(d);
+                    sum += d;
+                } else if (d > farthest.top()) {
+                    sum += d - farthest.top();
+                    farthest.pop();
+                    farthest.push(d);
+                }
+            }
+        };
+        // Well clear of beat: the sum's rounding must not decide.
+        auto reached = [&] { return sum / static_cast<double>(tail) * (1 - 1e-9) >= beat; };
+        for (const trial_piece* t : in)
+            if (t->stood_off) {
+                counted = 0;
+                count_in(*t);
+            }
+        if (reached()) return true;
+        for (trial_piece* t : in) {
+            if (t->stood_off) continue;
+            counted = 0;
+            count_in(*t);
+            while (!t->stood_off) {
+                stand_off(*t, t->stand_offs.size() + stand_offs_at_once);
+                count_in(*t);
+                if (reached()) return true;
+            }
+        }
+        return false;
+    }
+
+    // The measure of the pieces, in order. It is only ever compared with beat, a measure
+    // to come below: one whose depths alone reach beat cannot, and is their tail, with no
+    // stand-offs measured for it; one whose stand-offs are sure to reach it is beat.
+    double measure(const std::vector<trial_piece*>& in, double beat = HUGE_VAL) const {
+        std::vector<double> depths, stand_offs;
+        for (const trial_piece* t : in) depths.insert(depths.end(), t->depths.begin(), t->depths.end());
+        double deep = far_tail(depths);
+        if (deep >= beat) return deep;
+        if (stand_offs_reach(in, beat)) return beat;
+        for (trial_piece* t : in) {
+            stand_off(*t);
+            stand_offs.insert(stand_offs.end(), t->stand_offs.begin(), t->stand_offs.end());
+        }
+        return std::max(deep, far_tail(stand_offs));
     }
 
     // The measure of the pieces, piece `instead` replaced by a and b (none if it is past the end).
-    static double measure(const std::vector<trial_piece>& pieces, std::size_t instead = SIZE_MAX,
-                          const trial_piece* a = nullptr, const trial_piece* b = nullptr) {
-        std::vector<double> depths, stand_offs;
-        auto add = [&](const trial_piece& t) {
-            depths.insert(depths.end(), t.depths.begin(), t.depths.end());
-            stand_offs.insert(stand_offs.end(), t.stand_offs.begin(), t.stand_offs.end());
-        };
+    double measure(std::vector<trial_piece>& pieces, std::size_t instead = SIZE_MAX, trial_piece* a = nullptr,
+                   trial_piece* b = nullptr, double beat = HUGE_VAL) const {
+        std::vector<trial_piece*> in;
         for (std::size_t i = 0; i < pieces.size(); ++i)
-            if (i != instead) add(pieces[i]);
-        if (a != nullptr) add(*a);
-        if (b != nullptr) add(*b);
-        return std::max(far_tail(depths), far_tail(stand_offs));
+            if (i != instead) in.push_back(&pieces[i]);
+        if (a != nullptr) in.push_back(a);
+        if (b != nullptr) in.push_back(b);
+        return measure(in, beat);
     }
 
     // The two halves of a piece by a plane, judged; false if either would be too small.
     bool split_by_plane(const trial_piece& t, const vec3& normal, double offset, trial_piece& below,
                         trial_piece& above) const {
-        below = {t.piece, {}, {}, {}, {}, false};
-        above = {t.piece, {}, {}, {}, {}, false};
+        below = {t.piece, {}, {}, {}, {}, false, {}, false};
+        above = {t.piece, {}, {}, {}, {}, false, {}, false};
         below.piece.cuts.push_back({normal, offset});
         above.piece.cuts.push_back({-1.0 * normal, -offset});
         for (std::size_t k : t.points) (dot(normal, part_.search[k].at) <= offset ? below : above).points.push_back(k);
@@ -183,8 +266,8 @@ public:
 
     // The piece's groups split in two, the first `first` of them on one side.
     bool split_by_groups(const trial_piece& t, std::size_t first, trial_piece& one, trial_piece& other) const {
-        one = {t.piece, {}, {}, {}, {}, false};
-        other = {t.piece, {}, {}, {}, {}, false};
+        one = {t.piece, {}, {}, {}, {}, false, {}, false};
+        other = {t.piece, {}, {}, {}, {}, false, {}, false};
         one.piece.groups.assign(t.piece.groups.begin(), t.piece.groups.begin() + static_cast<std::ptrdiff_t>(first));
         other.piece.groups.assign(t.piece.groups.begin() + static_cast<std::ptrdiff_t>(first), t.piece.groups.end());
         for (std::size_t k : t.points) {
@@ -257,8 +340,8 @@ public:
                 for (double side : {-1.0, 1.0}) places.push_back(level + side * level_clearance * part_.diagonal);
             for (double at : places) {
                 if (!split_by_plane(t, d, at, a, b)) continue;
-                t.splits.emplace_back(a, b);
-                double m = measure({a, b});
+                t.splits.emplace_back(std::move(a), std::move(b));
+                double m = measure({&t.splits.back().first, &t.splits.back().second}, best.measure);
                 if (m < best.measure) best = {m, at, best.step, d};
             }
             if (best.measure < HUGE_VAL) bests.push_back(best);
@@ -270,8 +353,8 @@ public:
                 double centre = best.at;
                 for (double at : {centre - share * best.step, centre + share * best.step}) {
                     if (!split_by_plane(t, best.direction, at, a, b)) continue;
-                    t.splits.emplace_back(a, b);
-                    double m = measure({a, b});
+                    t.splits.emplace_back(std::move(a), std::move(b));
+                    double m = measure({&t.splits.back().first, &t.splits.back().second}, best.measure);
                     if (m < best.measure) {
                         best.measure = m;
                         best.at = at;
@@ -326,7 +409,7 @@ std::vector<std::vector<part_piece>> cut_into_pieces(const part_surface& part, c
     c.judge(whole);
     std::vector<trial_piece> pieces{whole};
     std::vector<std::vector<part_piece>> ways{{whole.piece}};
-    double now = cutter::measure(pieces);
+    double now = c.measure(pieces);
     while (pieces.size() < most && now > close_enough * part.diagonal) {
         std::size_t best_piece = pieces.size(), best_split = 0;
         double best_measure = HUGE_VAL;
@@ -334,7 +417,7 @@ std::vector<std::vector<part_piece>> cut_into_pieces(const part_surface& part, c
             if (pieces[i].points.size() < 2 * fewest_points) continue;
             if (!pieces[i].split_tried) c.try_splits(pieces[i]);
             for (std::size_t k = 0; k < pieces[i].splits.size(); ++k) {
-                double m = cutter::measure(pieces, i, &pieces[i].splits[k].first, &pieces[i].splits[k].second);
+                double m = c.measure(pieces, i, &pieces[i].splits[k].first, &pieces[i].splits[k].second, best_measure);
                 if (m < best_measure) {
                     best_measure = m;
                     best_piece = i;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "geometry/coplanar_merge.h"
 #include "geometry/hull_points.h"
@@ -162,10 +163,18 @@ double support(const convex_hull& hull, const vec3& normal) {
     return best;
 }
 
+// The shape's width across each of the first count planes.
+std::vector<double> widths_across(const fit_target& t, const std::vector<plane>& planes, std::size_t count) {
+    std::vector<double> widths;
+    for (std::size_t i = 0; i < count && i < planes.size(); ++i)
+        widths.push_back(support(t.hull, planes[i].normal) + support(t.hull, -1.0 * planes[i].normal));
+    return widths;
+}
+
 // The first count planes, each moved in by inset, and the fixed planes where they are,
-// cut from a box far round the hull.
+// cut from a box far round the hull. widths, if given, are widths_across the planes.
 polytope polytope_of(const fit_target& t, const std::vector<plane>& planes, std::size_t count, double inset,
-                     const std::vector<plane>& fixed) {
+                     const std::vector<plane>& fixed, const std::vector<double>& widths = {}) {
     box3 b = box_of(t.hull.corners);
     vec3 margin{4 * t.diagonal, 4 * t.diagonal, 4 * t.diagonal};
     polytope p = box_polytope(b.low - margin, b.high + margin);
@@ -173,9 +182,12 @@ polytope polytope_of(const fit_target& t, const std::vector<plane>& planes, std:
     for (std::size_t i = 0; i < count && i < planes.size(); ++i) {
         plane h = planes[i];
         // No plane moves in by more than a share of the shape's width across it: a thin
-        // flange keeps its thickness while its rim comes in to meet the round.
-        double width = support(t.hull, h.normal) + support(t.hull, -1.0 * h.normal);
-        h.offset -= std::min(inset, most_inset * width);
+        // flange keeps its thickness while its rim comes in to meet the round. Not moved
+        // in at all, it needs no width.
+        if (inset != 0) {
+            double width = i < widths.size() ? widths[i] : support(t.hull, h.normal) + support(t.hull, -1.0 * h.normal);
+            h.offset -= std::min(inset, most_inset * width);
+        }
         p = clip(p, h, same_place * t.diagonal);
     }
     return p;
@@ -438,17 +450,43 @@ fit_ladder make_ladder(const fit_target& target, std::size_t max_planes, int sta
     // Each rung's forecast from its solid before the balancing offset: its counts, and
     // how far its worst corner lies over a plane of the hull. Returns the hull triangle
     // whose plane that corner lies farthest over, or none when no corner lies over any.
+    // Each corner's farthest plane is kept for the next rung, whose solid keeps most of
+    // its corners where they were: only the corners a new plane makes are looked at anew.
+    struct corner_over {
+        vec3 corner;
+        double over;        // how far it lies over the plane it lies farthest over
+        std::size_t facet;  // the first such plane
+    };
+    std::vector<corner_over> known, now;
     auto forecast = [&](const polytope& q) {
-        std::vector<vec3> corners = corners_of(q, tolerance);
-        double worst = tolerance;
-        std::size_t worst_facet = hull.triangles.size();
-        for (const vec3& c : corners)
+        std::vector<vec3> corners = corners_of(q, tolerance);  // in order
+        now.clear();
+        std::size_t next = 0;
+        for (const vec3& c : corners) {
+            while (next < known.size() && known[next].corner < c) ++next;
+            if (next < known.size() && known[next].corner == c) {
+                now.push_back(known[next]);
+                continue;
+            }
+            corner_over o{c, -HUGE_VAL, hull.triangles.size()};
             for (std::size_t f = 0; f < hull.triangles.size(); ++f) {
                 double over = dot(hull.normals[f], c) - hull.offsets[f];
-                if (over > worst) {
-                    worst = over;
-                    worst_facet = f;
+                if (over > o.over) {
+                    o.over = over;
+                    o.facet = f;
                 }
+            }
+            now.push_back(o);
+        }
+        std::swap(known, now);
+        // The corner farthest over, the first of equals, as one pass over every corner's
+        // every plane would find it.
+        double worst = tolerance;
+        std::size_t worst_facet = hull.triangles.size();
+        for (const corner_over& o : known)
+            if (o.over > worst) {
+                worst = o.over;
+                worst_facet = o.facet;
             }
         ladder.forecasts.push_back({q.size(), q.size() + corners.size() - 2, corners.size(),
                                     worst_facet < hull.triangles.size() ? worst / target.diagonal : 0});
@@ -476,20 +514,23 @@ const fitted_solid* rung(fit_ladder& ladder, std::size_t r) {
     // The offset that balances the errors: moving every plane in by d brings corners
     // toward the hull and lets the shape poke out; the best d makes the two equal.
     const fit_target& t = ladder.target;
-    two_errors at_zero = errors_of(t, polytope_of(t, planes, count, 0, ladder.fixed));
-    double low = 0, high = at_zero.beyond, best_inset = 0, best = std::max(at_zero.outside, at_zero.beyond);
+    const std::vector<double> widths = widths_across(t, planes, count);
+    polytope at_best = polytope_of(t, planes, count, 0, ladder.fixed);
+    two_errors at_zero = errors_of(t, at_best);
+    double low = 0, high = at_zero.beyond, best = std::max(at_zero.outside, at_zero.beyond);
     for (int step = 0; step < offset_steps && high > low; ++step) {
         double inset = (low + high) / 2;
-        two_errors e = errors_of(t, polytope_of(t, planes, count, inset, ladder.fixed));
+        polytope moved_in = polytope_of(t, planes, count, inset, ladder.fixed, widths);
+        two_errors e = errors_of(t, moved_in);
         if (std::max(e.outside, e.beyond) < best) {
             best = std::max(e.outside, e.beyond);
-            best_inset = inset;
+            at_best = std::move(moved_in);
         }
         (e.outside < e.beyond ? low : high) = inset;
     }
 
     fitted_solid s;
-    std::vector<vec3> corners = corners_of(polytope_of(t, planes, count, best_inset, ladder.fixed), same_place * t.diagonal);
+    std::vector<vec3> corners = corners_of(at_best, same_place * t.diagonal);
     if (!convex_solid(corners, s, ladder.why)) {
         ladder.failed = true;
         return nullptr;

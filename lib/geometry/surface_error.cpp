@@ -135,9 +135,16 @@ part_surface make_part_surface(std::vector<vec3> corners, std::vector<std::array
     std::vector<char> holds_seen(triangles.size(), 0), holds_hidden(triangles.size(), 0);
     const std::vector<vec3> directions = view_directions();
     const double skip = 1e-7 * s.diagonal;
+    // Points side by side mostly see out the same way: the way the last point seen saw
+    // out is looked along first.
+    std::size_t last_out = 0;
     for (const surface_point& p : spread) {
-        bool seen = false;
-        for (std::size_t k = 0; k < directions.size() && !seen; ++k) seen = !s.tree.blocked(p.at, directions[k], skip);
+        bool seen = !s.tree.blocked(p.at, directions[last_out], skip);
+        for (std::size_t k = 0; k < directions.size() && !seen; ++k)
+            if (k != last_out && !s.tree.blocked(p.at, directions[k], skip)) {
+                seen = true;
+                last_out = k;
+            }
         if (!seen) {
             holds_hidden[p.triangle] = 1;
             continue;
@@ -146,10 +153,15 @@ part_surface make_part_surface(std::vector<vec3> corners, std::vector<std::array
         holds_seen[p.triangle] = 1;
     }
     for (std::size_t k = 0; k < s.points.size(); k += search_stride) s.search.push_back(s.points[k]);
-    std::vector<std::array<int, 3>> seen_triangles;
+    // The tree of the triangles seen is the whole tree's, less the others.
+    std::vector<char> seen_triangles(triangles.size(), 0);
+    std::size_t seen_count = 0;
     for (std::size_t t = 0; t < triangles.size(); ++t)
-        if (holds_seen[t] != 0 || holds_hidden[t] == 0) seen_triangles.push_back(triangles[t]);
-    s.seen = triangle_tree(corners, seen_triangles);
+        if (holds_seen[t] != 0 || holds_hidden[t] == 0) {
+            seen_triangles[t] = 1;
+            ++seen_count;
+        }
+    s.seen = seen_count == triangles.size() ? s.tree : triangle_tree(s.tree, seen_triangles);
     s.seen_share = spread.empty() ? 0 : static_cast<double>(s.points.size()) / static_cast<double>(spread.size());
     s.corners = std::move(corners);
     s.triangles = std::move(triangles);
@@ -167,10 +179,19 @@ surface_error measure_surface(const part_surface& part, const std::vector<convex
         for (const vec3& c : p.corners) radius = std::max(radius, length(c - centre));
         bounds.push_back({centre, radius});
     }
+    // The patch whose sphere comes nearest is measured first: its distance rules out most
+    // of the others by their spheres alone.
+    std::vector<double> near(patches.size());
     auto to_model = [&](const vec3& q) {
         double best = HUGE_VAL;
+        std::size_t first = 0;
+        for (std::size_t k = 0; k < patches.size(); ++k) {
+            near[k] = length(q - bounds[k].centre) - bounds[k].radius;
+            if (near[k] < near[first]) first = k;
+        }
+        if (!patches.empty() && near[first] < best) best = distance_to_patch(q, patches[first]);
         for (std::size_t k = 0; k < patches.size(); ++k)
-            if (length(q - bounds[k].centre) - bounds[k].radius < best) best = std::min(best, distance_to_patch(q, patches[k]));
+            if (k != first && near[k] < best) best = std::min(best, distance_to_patch(q, patches[k]));
         return best;
     };
     auto to_part = [&](const vec3& q) { return part.seen.distance(q); };

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 #include "geometry/convex_hull.h"
 
@@ -13,6 +12,13 @@ namespace {
 
 // Triangles per leaf: few enough that a leaf is cheap to search, enough that the tree stays shallow.
 constexpr std::uint32_t leaf_size = 4;
+
+// The most triangles of a node looked at to choose its split.
+constexpr std::uint32_t most_sampled = 2048;
+
+// From this depth down nodes are split at the median, whatever split would cost least, so
+// that the tree stays within the searches' stacks: medians add at most 32 levels more.
+constexpr int most_cost_depth = 64;
 
 // The square of how far p lies outside the box; 0 inside.
 double squared_box_distance(const vec3& p, const vec3& low, const vec3& high) {
@@ -56,58 +62,211 @@ bool ray_meets_triangle(const vec3& origin, const vec3& direction, double skip, 
 }  // namespace
 
 triangle_tree::triangle_tree(const std::vector<vec3>& corners, const std::vector<std::array<int, 3>>& triangles) {
-    std::vector<vec3> centres;
+    std::vector<triangle> given;
+    std::vector<placed> order;
+    given.reserve(triangles.size());
+    order.reserve(triangles.size());
     for (const auto& t : triangles) {
         triangle tri{{corners[static_cast<std::size_t>(t[0])], corners[static_cast<std::size_t>(t[1])],
                       corners[static_cast<std::size_t>(t[2])]}};
-        triangles_.push_back(tri);
-        centres.push_back((1.0 / 3) * (tri.corners[0] + tri.corners[1] + tri.corners[2]));
+        placed p{};
+        for (std::size_t a = 0; a < 3; ++a) {
+            p.centre[a] = static_cast<float>((tri.corners[0][a] + tri.corners[1][a] + tri.corners[2][a]) / 3);
+            p.low[a] = static_cast<float>(std::min({tri.corners[0][a], tri.corners[1][a], tri.corners[2][a]}));
+            p.high[a] = static_cast<float>(std::max({tri.corners[0][a], tri.corners[1][a], tri.corners[2][a]}));
+        }
+        p.given = static_cast<std::uint32_t>(given.size());
+        order.push_back(p);
+        given.push_back(tri);
     }
-    if (triangles_.empty()) return;
-    nodes_.reserve(2 * triangles_.size() / leaf_size + 1);
-    build(0, static_cast<std::uint32_t>(triangles_.size()), centres);
+    if (given.empty()) return;
+    nodes_.reserve(2 * given.size() / leaf_size + 1);
+    build(0, static_cast<std::uint32_t>(given.size()), order, given, 0);
+    // The triangles in the tree's order, each leaf's together.
+    triangles_.reserve(given.size());
+    given_.reserve(given.size());
+    for (const placed& p : order) {
+        triangles_.push_back(given[p.given]);
+        given_.push_back(p.given);
+    }
 }
 
-std::uint32_t triangle_tree::build(std::uint32_t first, std::uint32_t count, std::vector<vec3>& centres) {
+triangle_tree::triangle_tree(const triangle_tree& all, const std::vector<char>& keep) {
+    if (all.nodes_.empty()) return;
+    auto kept = [&](std::uint32_t k) { return all.given_[k] < keep.size() && keep[all.given_[k]] != 0; };
+    // How many triangles each node keeps below it, children after their parents in the
+    // array, so from the end back.
+    std::vector<std::uint32_t> kept_below(all.nodes_.size(), 0);
+    for (std::size_t i = all.nodes_.size(); i-- > 0;) {
+        const node& n = all.nodes_[i];
+        if (n.count > 0)
+            for (std::uint32_t k = n.first; k < n.first + n.count; ++k) kept_below[i] += kept(k) ? 1U : 0U;
+        else
+            kept_below[i] = kept_below[i + 1] + kept_below[n.first];
+    }
+    if (kept_below[0] == 0) return;
+    nodes_.reserve(all.nodes_.size());
+    triangles_.reserve(kept_below[0]);
+    given_.reserve(kept_below[0]);
+    keep_below(all, 0, kept_below, keep);
+}
+
+std::uint32_t triangle_tree::keep_below(const triangle_tree& all, std::uint32_t at,
+                                        const std::vector<std::uint32_t>& kept_below, const std::vector<char>& keep) {
+    const node& n = all.nodes_[at];
+    if (n.count == 0) {
+        // A child keeping nothing leaves the other in its parent's place.
+        std::uint32_t a = at + 1, b = n.first;
+        if (kept_below[a] == 0) return keep_below(all, b, kept_below, keep);
+        if (kept_below[b] == 0) return keep_below(all, a, kept_below, keep);
+        auto index = static_cast<std::uint32_t>(nodes_.size());
+        nodes_.push_back(n);
+        keep_below(all, a, kept_below, keep);  // right after this node, as every first child
+        std::uint32_t second = keep_below(all, b, kept_below, keep);
+        const node& first_child = nodes_[index + 1];
+        const node& second_child = nodes_[second];
+        for (std::size_t k = 0; k < 3; ++k) {
+            nodes_[index].low[k] = std::min(first_child.low[k], second_child.low[k]);
+            nodes_[index].high[k] = std::max(first_child.high[k], second_child.high[k]);
+        }
+        nodes_[index].first = second;
+        return index;
+    }
+    // A leaf: its kept triangles, and their box.
+    auto index = static_cast<std::uint32_t>(nodes_.size());
+    node leaf{{HUGE_VAL, HUGE_VAL, HUGE_VAL}, {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL}, static_cast<std::uint32_t>(triangles_.size()), 0};
+    for (std::uint32_t k = n.first; k < n.first + n.count; ++k) {
+        if (all.given_[k] >= keep.size() || keep[all.given_[k]] == 0) continue;
+        triangles_.push_back(all.triangles_[k]);
+        given_.push_back(all.given_[k]);
+        ++leaf.count;
+        for (const vec3& c : all.triangles_[k].corners)
+            for (std::size_t a = 0; a < 3; ++a) {
+                leaf.low[a] = std::min(leaf.low[a], c[a]);
+                leaf.high[a] = std::max(leaf.high[a], c[a]);
+            }
+    }
+    nodes_.push_back(leaf);
+    return index;
+}
+
+std::uint32_t triangle_tree::build(std::uint32_t first, std::uint32_t count, std::vector<placed>& order,
+                                   const std::vector<triangle>& given, int depth) {
     auto index = static_cast<std::uint32_t>(nodes_.size());
     nodes_.push_back({{HUGE_VAL, HUGE_VAL, HUGE_VAL}, {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL}, first, count});
-    vec3 low = nodes_[index].low, high = nodes_[index].high, centre_low = low, centre_high = high;
-    for (std::uint32_t k = first; k < first + count; ++k) {
-        for (const vec3& c : triangles_[k].corners)
+    if (count <= leaf_size) {
+        // A leaf's box is its triangles' own, exactly.
+        vec3 low = nodes_[index].low, high = nodes_[index].high;
+        for (std::uint32_t k = first; k < first + count; ++k)
+            for (const vec3& c : given[order[k].given].corners)
+                for (std::size_t a = 0; a < 3; ++a) {
+                    low[a] = std::min(low[a], c[a]);
+                    high[a] = std::max(high[a], c[a]);
+                }
+        nodes_[index].low = low;
+        nodes_[index].high = high;
+        return index;
+    }
+
+    // The split of least surface-area cost among planes at even steps across the centres'
+    // box on each axis: boxes as small as the triangles allow, so that a search opens few.
+    // The choice is made in floats; the boxes searched are exact.
+    using box = std::array<float, 6>;  // low, then high
+    constexpr std::size_t bins = 12;
+    constexpr float far = HUGE_VALF;
+    const box empty{far, far, far, -far, -far, -far};
+    auto take_in = [](box& b, const std::array<float, 3>& low, const std::array<float, 3>& high) {
+        for (std::size_t x = 0; x < 3; ++x) {
+            b[x] = std::min(b[x], low[x]);
+            b[x + 3] = std::max(b[x + 3], high[x]);
+        }
+    };
+    auto area = [](const box& b) {
+        double dx = b[3] - b[0], dy = b[4] - b[1], dz = b[5] - b[2];
+        return dx * dy + dy * dz + dz * dx;
+    };
+    box centres = empty;
+    for (std::uint32_t k = first; k < first + count; ++k) take_in(centres, order[k].centre, order[k].centre);
+    std::array<float, 3> from{}, scale{};
+    for (std::size_t a = 0; a < 3; ++a) {
+        from[a] = centres[a];
+        float extent = centres[a + 3] - centres[a];
+        scale[a] = extent > 0 ? static_cast<float>(bins) / extent : 0;
+    }
+    auto bin_of = [&](const placed& p, std::size_t a) {
+        float at = std::max(0.0f, (p.centre[a] - from[a]) * scale[a]);
+        return static_cast<std::size_t>(std::min(static_cast<float>(bins - 1), at));
+    };
+    std::array<std::array<box, bins>, 3> bin_box;
+    std::array<std::array<std::uint32_t, bins>, 3> bin_count{};
+    for (auto& axis : bin_box) axis.fill(empty);
+    // A large node's split is chosen from a sample of its triangles, evenly through them.
+    const std::uint32_t stride = std::max<std::uint32_t>(1, count / most_sampled);
+    if (depth < most_cost_depth)
+        for (std::uint32_t k = first; k < first + count; k += stride)
             for (std::size_t a = 0; a < 3; ++a) {
-                low[a] = std::min(low[a], c[a]);
-                high[a] = std::max(high[a], c[a]);
+                std::size_t b = bin_of(order[k], a);
+                ++bin_count[a][b];
+                take_in(bin_box[a][b], order[k].low, order[k].high);
             }
-        for (std::size_t a = 0; a < 3; ++a) {
-            centre_low[a] = std::min(centre_low[a], centres[k][a]);
-            centre_high[a] = std::max(centre_high[a], centres[k][a]);
+    double best_cost = HUGE_VAL;
+    std::size_t best_axis = 3, best_plane = 0;
+    for (std::size_t a = 0; a < 3 && depth < most_cost_depth; ++a) {
+        if (!(scale[a] > 0)) continue;
+        // The boxes of the bins above each plane, swept from the top; then the cost of
+        // each plane, swept from the bottom.
+        std::array<double, bins> above_area{};
+        std::array<std::uint32_t, bins> above_count{};
+        box swept = empty;
+        std::uint32_t n = 0;
+        for (std::size_t b = bins; b-- > 1;) {
+            n += bin_count[a][b];
+            take_in(swept, {bin_box[a][b][0], bin_box[a][b][1], bin_box[a][b][2]},
+                    {bin_box[a][b][3], bin_box[a][b][4], bin_box[a][b][5]});
+            above_area[b] = n > 0 ? area(swept) : 0;
+            above_count[b] = n;
+        }
+        swept = empty;
+        n = 0;
+        for (std::size_t b = 0; b + 1 < bins; ++b) {
+            n += bin_count[a][b];
+            take_in(swept, {bin_box[a][b][0], bin_box[a][b][1], bin_box[a][b][2]},
+                    {bin_box[a][b][3], bin_box[a][b][4], bin_box[a][b][5]});
+            if (n == 0 || above_count[b + 1] == 0) continue;
+            double cost = area(swept) * n + above_area[b + 1] * above_count[b + 1];
+            if (cost < best_cost) {
+                best_cost = cost;
+                best_axis = a;
+                best_plane = b + 1;
+            }
         }
     }
-    nodes_[index].low = low;
-    nodes_[index].high = high;
-    if (count <= leaf_size) return index;
-
-    std::size_t axis = 0;
-    for (std::size_t a = 1; a < 3; ++a)
-        if (centre_high[a] - centre_low[a] > centre_high[axis] - centre_low[axis]) axis = a;
-    // Triangles and their centres are sorted together, by the centre along the axis.
-    std::vector<std::uint32_t> order(count);
-    std::iota(order.begin(), order.end(), first);
-    std::uint32_t half = count / 2;
-    std::nth_element(order.begin(), order.begin() + half, order.end(),
-                     [&](std::uint32_t a, std::uint32_t b) { return centres[a][axis] < centres[b][axis]; });
-    std::vector<triangle> t(count);
-    std::vector<vec3> c(count);
-    for (std::uint32_t k = 0; k < count; ++k) {
-        t[k] = triangles_[order[k]];
-        c[k] = centres[order[k]];
+    std::uint32_t half = 0;
+    if (best_axis < 3) {
+        auto middle = std::partition(order.begin() + first, order.begin() + first + count,
+                                     [&](const placed& p) { return bin_of(p, best_axis) < best_plane; });
+        half = static_cast<std::uint32_t>(middle - (order.begin() + first));
     }
-    std::copy(t.begin(), t.end(), triangles_.begin() + first);
-    std::copy(c.begin(), c.end(), centres.begin() + first);
+    if (half == 0 || half == count) {
+        // All centres at one place, or the tree deep already: halves by the median.
+        std::size_t axis = 0;
+        for (std::size_t a = 1; a < 3; ++a)
+            if (centres[a + 3] - centres[a] > centres[axis + 3] - centres[axis]) axis = a;
+        half = count / 2;
+        std::nth_element(order.begin() + first, order.begin() + first + half, order.begin() + first + count,
+                         [&](const placed& x, const placed& y) { return x.centre[axis] < y.centre[axis]; });
+    }
 
     nodes_[index].count = 0;
-    build(first, half, centres);  // the first child sits right after this node
-    std::uint32_t second = build(first + half, count - half, centres);
+    build(first, half, order, given, depth + 1);  // the first child sits right after this node
+    std::uint32_t second = build(first + half, count - half, order, given, depth + 1);
+    // The box round both children's: the box of all the triangles below.
+    const node& a = nodes_[index + 1];
+    const node& b = nodes_[second];
+    for (std::size_t k = 0; k < 3; ++k) {
+        nodes_[index].low[k] = std::min(a.low[k], b.low[k]);
+        nodes_[index].high[k] = std::max(a.high[k], b.high[k]);
+    }
     nodes_[index].first = second;
     return index;
 }
@@ -116,7 +275,7 @@ double triangle_tree::distance(const vec3& p, double give_up) const {
     if (nodes_.empty()) return HUGE_VAL;
     double best = give_up < HUGE_VAL ? give_up * give_up : HUGE_VAL;  // squared, as everything below
     // Depth first, the nearer child first; a node no nearer than the best so far is skipped.
-    std::array<std::pair<std::uint32_t, double>, 128> stack{};
+    std::array<std::pair<std::uint32_t, double>, 128> stack;  // filled as it goes
     std::size_t size = 0;
     stack[size++] = {0, squared_box_distance(p, nodes_[0].low, nodes_[0].high)};
     while (size > 0) {
@@ -148,7 +307,7 @@ bool triangle_tree::blocked(const vec3& origin, const vec3& direction, double sk
     if (nodes_.empty()) return false;
     vec3 inverse{1 / direction[0], 1 / direction[1], 1 / direction[2]};
     // The nearer child first: what blocks a ray from a closed-in point is mostly near it.
-    std::array<std::uint32_t, 128> stack{};
+    std::array<std::uint32_t, 128> stack;
     std::size_t size = 0;
     if (ray_enters_box(origin, inverse, skip, nodes_[0].low, nodes_[0].high) < HUGE_VAL) stack[size++] = 0;
     while (size > 0) {

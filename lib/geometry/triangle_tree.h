@@ -1,5 +1,5 @@
 // How far a point lies from a surface of triangles, fast: a tree of boxes over the
-// triangles (split at the median of the longest side), searched nearest box first. The
+// triangles (split where the children's boxes cost least), searched nearest box first. The
 // fit asks it how far a model's surface stands off the part's own surface, thousands of
 // times per model.
 #pragma once
@@ -16,6 +16,9 @@ class triangle_tree {
 public:
     triangle_tree() = default;
     triangle_tree(const std::vector<vec3>& corners, const std::vector<std::array<int, 3>>& triangles);
+    // The tree of those of another tree's triangles that keep holds (by their order as
+    // given to it), in its shape: much quicker than building one anew.
+    triangle_tree(const triangle_tree& all, const std::vector<char>& keep);
 
     // The distance from p to the nearest triangle; HUGE_VAL with no triangles. Triangles
     // farther than give_up are not looked at: a result at or above it means "no nearer".
@@ -36,9 +39,21 @@ private:
     struct triangle {
         std::array<vec3, 3> corners;
     };
-    std::uint32_t build(std::uint32_t first, std::uint32_t count, std::vector<vec3>& centres);
+    // A triangle while the tree is built: its centre, which orders it, its box, and where
+    // it is given; in floats, which are enough to choose splits by.
+    struct placed {
+        std::array<float, 3> centre, low, high;
+        std::uint32_t given;
+    };
+    std::uint32_t build(std::uint32_t first, std::uint32_t count, std::vector<placed>& order,
+                        const std::vector<triangle>& given, int depth);
+
+    // Copies the kept part of all's node at, and those below it, in place; its index.
+    std::uint32_t keep_below(const triangle_tree& all, std::uint32_t at, const std::vector<std::uint32_t>& kept_below,
+                             const std::vector<char>& keep);
 
     std::vector<triangle> triangles_;
+    std::vector<std::uint32_t> given_;  // per triangle: where it was given
     std::vector<node> nodes_;
 };
 
