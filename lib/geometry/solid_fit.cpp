@@ -340,19 +340,13 @@ bool make_fit_target(const std::vector<vec3>& points, fit_target& target, std::s
     return true;
 }
 
-fit_ladder make_ladder(const fit_target& target, std::size_t max_planes, int start_sides,
-                       const std::vector<fit_ladder::plane>& fixed) {
-    fit_ladder ladder;
-    ladder.target = target;
-    ladder.fixed = fixed;
-    const convex_hull& hull = target.hull;
-    double tolerance = same_place * target.diagonal;
+namespace {
 
-    // The coarsest fit, a tetrahedron round the hull: its faces turned to the shape's
-    // principal axes and tilted by its proportions, so a long thin part gets a long thin
-    // tetrahedron. The ladder proper starts from the box on those axes, whose faces are
-    // the ones a part's own flat faces and round sides most often need.
-    std::array<vec3, 3> axes = principal_axes(hull.corners);
+// The coarsest fit, a tetrahedron round the hull: its faces turned to the shape's
+// principal axes and tilted by its proportions, so a long thin part gets a long thin
+// tetrahedron.
+void place_tetrahedron(fit_ladder& ladder, const std::array<vec3, 3>& axes, double tolerance) {
+    const convex_hull& hull = ladder.target.hull;
     std::array<double, 3> extent{};
     for (std::size_t k = 0; k < 3; ++k) {
         auto [low, high] = span_along(hull.corners, axes[k]);
@@ -363,35 +357,46 @@ fit_ladder make_ladder(const fit_target& target, std::size_t max_planes, int sta
         vec3 n = unit((t[0] / extent[0]) * axes[0] + (t[1] / extent[1]) * axes[1] + (t[2] / extent[2]) * axes[2]);
         ladder.tetrahedron.push_back({n, support(hull, n)});
     }
-    // Each face of that box is the hull's own face that turns most nearly its way: where
-    // the part is flat there, its real face. If those leave the solid open on some side,
-    // a plane touching the hull closes it.
-    auto add_plane = [&](const plane& h) {
-        for (const plane& q : ladder.fixed)
-            if (dot(q.normal, h.normal) > 1 - 1e-9 && h.offset >= q.offset - float_rounding * target.diagonal)
-                return;  // the fixed plane holds it (the hull's points were rounded to floats)
-        for (const plane& q : ladder.planes)
-            if (dot(q.normal, h.normal) > 1 - 1e-12 && std::abs(q.offset - h.offset) <= tolerance) return;
-        ladder.planes.push_back(h);
-    };
-    auto hull_face_toward = [&](const vec3& d) {
-        std::size_t best = 0;
-        for (std::size_t f = 1; f < hull.triangles.size(); ++f)
-            if (dot(hull.normals[f], d) > dot(hull.normals[best], d)) best = f;
-        add_plane({hull.normals[best], hull.offsets[best]});
-    };
-    // The frames the start may take: the shape's principal axes, the model's own axes (a
-    // part modelled square to them is usually best boxed on them), and the frame of the
-    // cut a piece lies beside.
+}
+
+// A plane of the start, unless a fixed plane or one already there holds it.
+void add_start_plane(fit_ladder& ladder, const plane& h, double tolerance) {
+    for (const plane& q : ladder.fixed)
+        if (dot(q.normal, h.normal) > 1 - 1e-9 && h.offset >= q.offset - float_rounding * ladder.target.diagonal)
+            return;  // the fixed plane holds it (the hull's points were rounded to floats)
+    for (const plane& q : ladder.planes)
+        if (dot(q.normal, h.normal) > 1 - 1e-12 && std::abs(q.offset - h.offset) <= tolerance) return;
+    ladder.planes.push_back(h);
+}
+
+// The hull's own face that turns most nearly toward d: where the part is flat there, its
+// real face.
+void add_hull_face_toward(fit_ladder& ladder, const vec3& d, double tolerance) {
+    const convex_hull& hull = ladder.target.hull;
+    std::size_t best = 0;
+    for (std::size_t f = 1; f < hull.triangles.size(); ++f)
+        if (dot(hull.normals[f], d) > dot(hull.normals[best], d)) best = f;
+    add_start_plane(ladder, {hull.normals[best], hull.offsets[best]}, tolerance);
+}
+
+// The ladder proper starts from a box (start_sides up to 4) or a prism of start_sides
+// sides, on one of the frames the start may take: the shape's principal axes, the model's
+// own axes (a part modelled square to them is usually best boxed on them), and the frame
+// of each cut the piece lies beside. The box is the one of least volume; the prism stands
+// about the axis across which the part is roundest (its widths across it most nearly
+// equal all round), the start that suits a turned part. Each box face is the hull's own
+// face that turns most nearly its way, the box faces a part's own flat faces and round
+// sides most often need.
+void place_start(fit_ladder& ladder, const std::array<vec3, 3>& axes, int start_sides, double tolerance) {
+    const convex_hull& hull = ladder.target.hull;
     std::vector<std::array<vec3, 3>> frames{axes, {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}};
-    for (const plane& f : fixed) {
+    for (const plane& f : ladder.fixed) {
         const vec3& n = f.normal;
         vec3 u = unit(std::abs(n[0]) < 0.9 ? cross(n, {1, 0, 0}) : cross(n, {0, 1, 0}));
         frames.push_back({n, u, cross(n, u)});
     }
     auto width = [&](const vec3& d) { return support(hull, d) + support(hull, -1.0 * d); };
     if (start_sides <= 4) {
-        // The box of least volume.
         std::size_t best = 0;
         double least = HUGE_VAL;
         for (std::size_t k = 0; k < frames.size(); ++k) {
@@ -402,70 +407,75 @@ fit_ladder make_ladder(const fit_target& target, std::size_t max_planes, int sta
             }
         }
         for (const vec3& axis : frames[best])
-            for (double side : {1.0, -1.0}) hull_face_toward(side * axis);
-    } else {
-        // A prism about the axis across which the part is roundest (its widths across it
-        // most nearly equal all round): the start that suits a turned part.
-        double roundest = -1;
-        vec3 axis{}, u{}, v{};
-        for (const auto& frame : frames)
-            for (std::size_t k = 0; k < 3; ++k) {
-                const vec3& a = frame[k];
-                const vec3& p = frame[(k + 1) % 3];
-                const vec3& q = frame[(k + 2) % 3];
-                double low = HUGE_VAL, high = 0;
-                for (int j = 0; j < roundness_directions; ++j) {
-                    double angle = pi * j / roundness_directions;
-                    double w = width(unit(std::cos(angle) * p + std::sin(angle) * q));
-                    low = std::min(low, w);
-                    high = std::max(high, w);
-                }
-                double roundness = high > 0 ? low / high : 0;
-                if (roundness > roundest * (1 + 1e-9)) {
-                    roundest = roundness;
-                    axis = a;
-                    u = p;
-                    v = q;
-                }
-            }
-        hull_face_toward(axis);
-        hull_face_toward(-1.0 * axis);
-        for (int k = 0; k < start_sides; ++k) {
-            double angle = 2 * pi * k / start_sides;
-            vec3 n = unit(std::cos(angle) * u + std::sin(angle) * v);
-            add_plane({n, support(hull, n)});
-        }
+            for (double side : {1.0, -1.0}) add_hull_face_toward(ladder, side * axis, tolerance);
+        return;
     }
+    double roundest = -1;
+    vec3 axis{}, u{}, v{};
+    for (const auto& frame : frames)
+        for (std::size_t k = 0; k < 3; ++k) {
+            const vec3& a = frame[k];
+            const vec3& p = frame[(k + 1) % 3];
+            const vec3& q = frame[(k + 2) % 3];
+            double low = HUGE_VAL, high = 0;
+            for (int j = 0; j < roundness_directions; ++j) {
+                double angle = pi * j / roundness_directions;
+                double w = width(unit(std::cos(angle) * p + std::sin(angle) * q));
+                low = std::min(low, w);
+                high = std::max(high, w);
+            }
+            double roundness = high > 0 ? low / high : 0;
+            if (roundness > roundest * (1 + 1e-9)) {
+                roundest = roundness;
+                axis = a;
+                u = p;
+                v = q;
+            }
+        }
+    add_hull_face_toward(ladder, axis, tolerance);
+    add_hull_face_toward(ladder, -1.0 * axis, tolerance);
+    for (int k = 0; k < start_sides; ++k) {
+        double angle = 2 * pi * k / start_sides;
+        vec3 n = unit(std::cos(angle) * u + std::sin(angle) * v);
+        add_start_plane(ladder, {n, support(hull, n)}, tolerance);
+    }
+}
+
+// If the start's planes leave the solid open on some side (a face of the far box), a
+// plane touching the hull closes it.
+void close_start(fit_ladder& ladder, double tolerance) {
+    const fit_target& target = ladder.target;
     for (bool open = true; open;) {
         open = false;
         for (const polytope_face& f : polytope_of(target, ladder.planes, ladder.planes.size(), 0, ladder.fixed))
-            if (f.h.offset > support(hull, f.h.normal) + target.diagonal) {  // a face of the far box
-                add_plane({f.h.normal, support(hull, f.h.normal)});
+            if (f.h.offset > support(target.hull, f.h.normal) + target.diagonal) {
+                add_start_plane(ladder, {f.h.normal, support(target.hull, f.h.normal)}, tolerance);
                 open = true;
                 break;
             }
     }
-    ladder.first_planes = ladder.planes.size();
+}
 
-    // Each rung's forecast from its solid before the balancing offset: its counts, and
-    // how far its worst corner lies over a plane of the hull. Returns the hull triangle
-    // whose plane that corner lies farthest over, or none when no corner lies over any.
-    // Each corner's farthest plane is kept for the next rung, whose solid keeps most of
-    // its corners where they were: only the corners a new plane makes are looked at anew.
-    struct corner_over {
-        vec3 corner;
-        double over;        // how far it lies over the plane it lies farthest over
-        std::size_t facet;  // the first such plane
-    };
-    std::vector<corner_over> known, now;
-    auto forecast = [&](const polytope& q) {
-        std::vector<vec3> corners = corners_of(q, tolerance);  // in order
-        now.clear();
+// Each rung's forecast from its solid before the balancing offset: its counts, and how
+// far its worst corner lies over a plane of the hull. Each corner's farthest plane is kept
+// for the next rung, whose solid keeps most of its corners where they were: only the
+// corners a new plane makes are looked at anew.
+class rung_forecaster {
+public:
+    rung_forecaster(fit_ladder& ladder, double tolerance) : ladder_(ladder), tolerance_(tolerance) {}
+
+    // Adds q's forecast to the ladder. Returns the hull triangle whose plane the worst
+    // corner lies farthest over, or none (the hull's triangle count) when no corner lies
+    // over any.
+    std::size_t forecast(const polytope& q) {
+        const convex_hull& hull = ladder_.target.hull;
+        std::vector<vec3> corners = corners_of(q, tolerance_);  // in order
+        now_.clear();
         std::size_t next = 0;
         for (const vec3& c : corners) {
-            while (next < known.size() && known[next].corner < c) ++next;
-            if (next < known.size() && known[next].corner == c) {
-                now.push_back(known[next]);
+            while (next < known_.size() && known_[next].corner < c) ++next;
+            if (next < known_.size() && known_[next].corner == c) {
+                now_.push_back(known_[next]);
                 continue;
             }
             corner_over o{c, -HUGE_VAL, hull.triangles.size()};
@@ -476,26 +486,56 @@ fit_ladder make_ladder(const fit_target& target, std::size_t max_planes, int sta
                     o.facet = f;
                 }
             }
-            now.push_back(o);
+            now_.push_back(o);
         }
-        std::swap(known, now);
+        std::swap(known_, now_);
         // The corner farthest over, the first of equals, as one pass over every corner's
         // every plane would find it.
-        double worst = tolerance;
+        double worst = tolerance_;
         std::size_t worst_facet = hull.triangles.size();
-        for (const corner_over& o : known)
+        for (const corner_over& o : known_)
             if (o.over > worst) {
                 worst = o.over;
                 worst_facet = o.facet;
             }
-        ladder.forecasts.push_back({q.size(), q.size() + corners.size() - 2, corners.size(),
-                                    worst_facet < hull.triangles.size() ? worst / target.diagonal : 0});
+        ladder_.forecasts.push_back({q.size(), q.size() + corners.size() - 2, corners.size(),
+                                     worst_facet < hull.triangles.size() ? worst / ladder_.target.diagonal : 0});
         return worst_facet;
+    }
+
+private:
+    struct corner_over {
+        vec3 corner;
+        double over;        // how far it lies over the plane it lies farthest over
+        std::size_t facet;  // the first such plane
     };
-    forecast(polytope_of(target, ladder.tetrahedron, ladder.tetrahedron.size(), 0, ladder.fixed));
+    fit_ladder& ladder_;
+    double tolerance_;
+    std::vector<corner_over> known_, now_;
+};
+
+}  // namespace
+
+fit_ladder make_ladder(const fit_target& target, std::size_t max_planes, int start_sides,
+                       const std::vector<fit_ladder::plane>& fixed) {
+    fit_ladder ladder;
+    ladder.target = target;
+    ladder.fixed = fixed;
+    const convex_hull& hull = target.hull;
+    double tolerance = same_place * target.diagonal;
+
+    std::array<vec3, 3> axes = principal_axes(hull.corners);
+    place_tetrahedron(ladder, axes, tolerance);
+    place_start(ladder, axes, start_sides, tolerance);
+    close_start(ladder, tolerance);
+    ladder.first_planes = ladder.planes.size();
+
+    // Then one plane a rung: the hull's plane that the worst corner lies farthest over.
+    rung_forecaster forecaster(ladder, tolerance);
+    forecaster.forecast(polytope_of(target, ladder.tetrahedron, ladder.tetrahedron.size(), 0, ladder.fixed));
     polytope p = polytope_of(target, ladder.planes, ladder.planes.size(), 0, ladder.fixed);
     while (true) {
-        std::size_t worst_facet = forecast(p);
+        std::size_t worst_facet = forecaster.forecast(p);
         if (worst_facet == hull.triangles.size() || ladder.planes.size() >= max_planes) break;  // the hull, or enough
         plane h{hull.normals[worst_facet], hull.offsets[worst_facet]};
         ladder.planes.push_back(h);
@@ -503,7 +543,6 @@ fit_ladder make_ladder(const fit_target& target, std::size_t max_planes, int sta
     }
     return ladder;
 }
-
 
 const fitted_solid* rung(fit_ladder& ladder, std::size_t r) {
     auto found = ladder.rungs.find(r);

@@ -168,6 +168,26 @@ std::uint32_t triangle_tree::build(std::uint32_t first, std::uint32_t count, std
         return index;
     }
 
+    std::uint32_t half = split_by_cost(order, first, count, depth);
+    if (half == 0 || half == count) half = split_at_median(order, first, count);
+
+    nodes_[index].count = 0;
+    build(first, half, order, given, depth + 1);  // the first child sits right after this node
+    std::uint32_t second = build(first + half, count - half, order, given, depth + 1);
+    // The box round both children's: the box of all the triangles below.
+    const node& a = nodes_[index + 1];
+    const node& b = nodes_[second];
+    for (std::size_t k = 0; k < 3; ++k) {
+        nodes_[index].low[k] = std::min(a.low[k], b.low[k]);
+        nodes_[index].high[k] = std::max(a.high[k], b.high[k]);
+    }
+    nodes_[index].first = second;
+    return index;
+}
+
+std::uint32_t triangle_tree::split_by_cost(std::vector<placed>& order, std::uint32_t first, std::uint32_t count,
+                                           int depth) {
+    if (depth >= most_cost_depth) return 0;
     // The split of least surface-area cost among planes at even steps across the centres'
     // box on each axis: boxes as small as the triangles allow, so that a search opens few.
     // The choice is made in floats; the boxes searched are exact.
@@ -202,16 +222,15 @@ std::uint32_t triangle_tree::build(std::uint32_t first, std::uint32_t count, std
     for (auto& axis : bin_box) axis.fill(empty);
     // A large node's split is chosen from a sample of its triangles, evenly through them.
     const std::uint32_t stride = std::max<std::uint32_t>(1, count / most_sampled);
-    if (depth < most_cost_depth)
-        for (std::uint32_t k = first; k < first + count; k += stride)
-            for (std::size_t a = 0; a < 3; ++a) {
-                std::size_t b = bin_of(order[k], a);
-                ++bin_count[a][b];
-                take_in(bin_box[a][b], order[k].low, order[k].high);
-            }
+    for (std::uint32_t k = first; k < first + count; k += stride)
+        for (std::size_t a = 0; a < 3; ++a) {
+            std::size_t b = bin_of(order[k], a);
+            ++bin_count[a][b];
+            take_in(bin_box[a][b], order[k].low, order[k].high);
+        }
     double best_cost = HUGE_VAL;
     std::size_t best_axis = 3, best_plane = 0;
-    for (std::size_t a = 0; a < 3 && depth < most_cost_depth; ++a) {
+    for (std::size_t a = 0; a < 3; ++a) {
         if (!(scale[a] > 0)) continue;
         // The boxes of the bins above each plane, swept from the top; then the cost of
         // each plane, swept from the bottom.
@@ -241,34 +260,27 @@ std::uint32_t triangle_tree::build(std::uint32_t first, std::uint32_t count, std
             }
         }
     }
-    std::uint32_t half = 0;
-    if (best_axis < 3) {
-        auto middle = std::partition(order.begin() + first, order.begin() + first + count,
-                                     [&](const placed& p) { return bin_of(p, best_axis) < best_plane; });
-        half = static_cast<std::uint32_t>(middle - (order.begin() + first));
-    }
-    if (half == 0 || half == count) {
-        // All centres at one place, or the tree deep already: halves by the median.
-        std::size_t axis = 0;
-        for (std::size_t a = 1; a < 3; ++a)
-            if (centres[a + 3] - centres[a] > centres[axis + 3] - centres[axis]) axis = a;
-        half = count / 2;
-        std::nth_element(order.begin() + first, order.begin() + first + half, order.begin() + first + count,
-                         [&](const placed& x, const placed& y) { return x.centre[axis] < y.centre[axis]; });
-    }
+    if (best_axis == 3) return 0;
+    auto middle = std::partition(order.begin() + first, order.begin() + first + count,
+                                 [&](const placed& p) { return bin_of(p, best_axis) < best_plane; });
+    return static_cast<std::uint32_t>(middle - (order.begin() + first));
+}
 
-    nodes_[index].count = 0;
-    build(first, half, order, given, depth + 1);  // the first child sits right after this node
-    std::uint32_t second = build(first + half, count - half, order, given, depth + 1);
-    // The box round both children's: the box of all the triangles below.
-    const node& a = nodes_[index + 1];
-    const node& b = nodes_[second];
-    for (std::size_t k = 0; k < 3; ++k) {
-        nodes_[index].low[k] = std::min(a.low[k], b.low[k]);
-        nodes_[index].high[k] = std::max(a.high[k], b.high[k]);
-    }
-    nodes_[index].first = second;
-    return index;
+// All centres at one place, or the tree deep already: halves by the median.
+std::uint32_t triangle_tree::split_at_median(std::vector<placed>& order, std::uint32_t first, std::uint32_t count) {
+    std::array<float, 3> low{HUGE_VALF, HUGE_VALF, HUGE_VALF}, high{-HUGE_VALF, -HUGE_VALF, -HUGE_VALF};
+    for (std::uint32_t k = first; k < first + count; ++k)
+        for (std::size_t a = 0; a < 3; ++a) {
+            low[a] = std::min(low[a], order[k].centre[a]);
+            high[a] = std::max(high[a], order[k].centre[a]);
+        }
+    std::size_t axis = 0;
+    for (std::size_t a = 1; a < 3; ++a)
+        if (high[a] - low[a] > high[axis] - low[axis]) axis = a;
+    std::uint32_t half = count / 2;
+    std::nth_element(order.begin() + first, order.begin() + first + half, order.begin() + first + count,
+                     [&](const placed& x, const placed& y) { return x.centre[axis] < y.centre[axis]; });
+    return half;
 }
 
 double triangle_tree::distance(const vec3& p, double give_up) const {

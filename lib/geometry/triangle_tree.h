@@ -47,6 +47,11 @@ private:
     };
     std::uint32_t build(std::uint32_t first, std::uint32_t count, std::vector<placed>& order,
                         const std::vector<triangle>& given, int depth);
+    // Orders order[first, first + count) so that the first of the returned count make one
+    // child: by the split of least surface-area cost (0 where none parts them, or the tree
+    // is deep already), or at the median of the centres along their longest extent.
+    static std::uint32_t split_by_cost(std::vector<placed>& order, std::uint32_t first, std::uint32_t count, int depth);
+    static std::uint32_t split_at_median(std::vector<placed>& order, std::uint32_t first, std::uint32_t count);
 
     // Copies the kept part of all's node at, and those below it, in place; its index.
     std::uint32_t keep_below(const triangle_tree& all, std::uint32_t at, const std::vector<std::uint32_t>& kept_below,
