@@ -3,9 +3,9 @@
 // library takes to open and read a file. GL's own allocations inside GL calls, and
 // those of the driver's threads, are left out (see allocation_counter.h).
 //   alloc_count ROWS NOTES LOG
+#include <dlfcn.h>
 #include <GL/gl.h>
 #include <GL/glut.h>
-#include <dlfcn.h>
 
 #include <array>
 #include <cstdio>
@@ -58,8 +58,7 @@ int main(int argc, char** argv) {
     const std::string example = QUORVANE_EXAMPLE_MODEL;
     const std::string full = write_full_model();
     load_error error;
-    if (full.empty() || !load_model(full.c_str(), error) || !store_is_full() ||
-        !load_model(example.c_str(), error)) {
+    if (full.empty() || !load_model(full.c_str(), error) || !store_is_full() || !load_model(example.c_str(), error)) {
         std::fprintf(stderr, "alloc_count: the example or the capacity model does not load\n");
         return 1;
     }

@@ -79,7 +79,8 @@ void baseline_display() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMaterialfv(GL_FRONT, GL_SPECULAR, material_specular);
 
-    // clang-format off: the transforms are indented by their push/pop nesting
+    // The transforms are indented by their push/pop nesting.
+    // clang-format off
     glPushMatrix();
         glRotatef(base_angle, 0.0F, 0.0F, 1.0F);
         glMaterialfv(GL_FRONT, GL_DIFFUSE, material_color0);

@@ -13,7 +13,7 @@
 namespace {
 
 class median_reporter : public benchmark::ConsoleReporter {
-  public:
+public:
     explicit median_reporter(std::map<std::string, median_run>& medians)
         : benchmark::ConsoleReporter(OO_Tabular), medians_(medians) {}
 
@@ -30,7 +30,7 @@ class median_reporter : public benchmark::ConsoleReporter {
         ConsoleReporter::ReportRuns(reports);
     }
 
-  private:
+private:
     std::map<std::string, median_run>& medians_;
 };
 
@@ -87,7 +87,8 @@ int rounds_from(int argc, char** argv, int default_rounds) {
     const std::string flag = "--benchmark_repetitions=";
     int rounds = default_rounds;
     for (int i = 1; i < argc; ++i)
-        if (std::string arg = argv[i]; arg.rfind(flag, 0) == 0) rounds = std::max(1, std::atoi(arg.c_str() + flag.size()));
+        if (std::string arg = argv[i]; arg.rfind(flag, 0) == 0)
+            rounds = std::max(1, std::atoi(arg.c_str() + flag.size()));
     return rounds;
 }
 

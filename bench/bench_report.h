@@ -7,8 +7,8 @@
 #include <vector>
 
 struct median_run {
-    double real_time = 0.0;                   // per iteration, in the case's time unit
-    double cpu_time = 0.0;                    // of the benchmark's own thread, likewise
+    double real_time = 0.0;                  // per iteration, in the case's time unit
+    double cpu_time = 0.0;                   // of the benchmark's own thread, likewise
     std::map<std::string, double> counters;  // medians of the user counters
     bool failed = false;
 };

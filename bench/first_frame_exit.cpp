@@ -46,8 +46,8 @@ extern "C" void glFlush() {
 
     const char* path = std::getenv("QUORVANE_FIRST_FRAME_REPORT");
     char line[96];
-    int length = std::snprintf(line, sizeof line, "%lld %ld %ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec,
-                               peak);
+    int length =
+        std::snprintf(line, sizeof line, "%lld %ld %ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec, peak);
     int fd = path != nullptr ? open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644) : -1;
     bool written = fd >= 0 && length > 0 && write(fd, line, static_cast<std::size_t>(length)) == length;
     if (fd >= 0) close(fd);

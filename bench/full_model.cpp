@@ -9,8 +9,8 @@
 #include "model/robot_store.h"
 
 namespace {
-constexpr int faces_per_object = MAX_FACE / MAX_OBJECT;     // 5
-constexpr int edges_per_object = MAX_EDGE / MAX_OBJECT;     // 10
+constexpr int faces_per_object = MAX_FACE / MAX_OBJECT;       // 5
+constexpr int edges_per_object = MAX_EDGE / MAX_OBJECT;       // 10
 constexpr int vertices_per_object = MAX_VERTEX / MAX_OBJECT;  // 10, one per edge: a ring
 static_assert(edges_per_object == vertices_per_object, "each object is one ring of edges");
 constexpr int front_face = 0;
@@ -40,8 +40,8 @@ std::string full_model_text() {
         for (int k = 0; k < n; ++k) {
             double a = 2.0 * pi * k / n;
             double radius = 10.0 + 1.5 * i;
-            std::snprintf(line, sizeof line, "%.3f %.3f %.3f\n", radius * std::cos(a) + 0.0,
-                          radius * std::sin(a) + 0.0, -30.0 + 7.25 * i);
+            std::snprintf(line, sizeof line, "%.3f %.3f %.3f\n", radius * std::cos(a) + 0.0, radius * std::sin(a) + 0.0,
+                          -30.0 + 7.25 * i);
             text += line;
         }
     }

@@ -2,8 +2,8 @@
 // benchmark binary, they take the place of libGL's for the statically linked viewer
 // code; each forwards to libGL's own under a gl_call_scope, so that what the GL driver
 // allocates inside a call is not counted as the viewer's.
-#include <GL/gl.h>
 #include <dlfcn.h>
+#include <GL/gl.h>
 
 #include "allocation_counter.h"
 
@@ -15,11 +15,11 @@ F real(const char* name) {
 }  // namespace
 
 // The lookup happens inside the scope too: dlsym may allocate on its first use.
-#define QUORVANE_FORWARD(name, params, args)                     \
-    extern "C" void name params {                                \
-        gl_call_scope scope;                                     \
-        static auto const next = real<void(*) params>(#name);    \
-        next args;                                               \
+#define QUORVANE_FORWARD(name, params, args)                  \
+    extern "C" void name params {                             \
+        gl_call_scope scope;                                  \
+        static auto const next = real<void(*) params>(#name); \
+        next args;                                            \
     }
 
 QUORVANE_FORWARD(glClear, (GLbitfield mask), (mask))

@@ -81,7 +81,8 @@ int main(int argc, char** argv) {
     if (!parse_bench_files(argc, argv, files)) return 2;
     int rounds = rounds_from(argc, argv, default_rounds);
 
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / ("quorvane_import_bench_" + std::to_string(getpid()));
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("quorvane_import_bench_" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     std::string mesh = (folder / "housing.stl").string(), model = (folder / "robot.dat").string();
     triangle_mesh housing = million_triangles();

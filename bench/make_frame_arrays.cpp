@@ -10,7 +10,7 @@
 
 namespace {
 constexpr int drawn_objects = 3;  // the base and the two links
-}
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {

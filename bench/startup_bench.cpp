@@ -13,8 +13,8 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -104,7 +104,7 @@ first_frame run_to_first_frame(const char* program) {
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, QUORVANE_EXAMPLES_DIR);  // the viewer reads robot.dat there
+    posix_spawn_file_actions_addchdir_np(&actions, QUORVANE_EXAMPLES_DIR);     // the viewer reads robot.dat there
     posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);  // a message would be an error
 
     timespec start{};
@@ -126,8 +126,8 @@ first_frame run_to_first_frame(const char* program) {
     }
     long long seconds = 0;
     long nanoseconds = 0;
-    result.ok = std::fscanf(report, "%lld %ld %ld", &seconds, &nanoseconds, &result.peak_kib) == 3 &&
-                result.peak_kib > 0;
+    result.ok =
+        std::fscanf(report, "%lld %ld %ld", &seconds, &nanoseconds, &result.peak_kib) == 3 && result.peak_kib > 0;
     std::fclose(report);
     if (!result.ok) result.failure = "unreadable report";
     result.seconds = static_cast<double>(seconds) + static_cast<double>(nanoseconds) * 1e-9 - seconds_of(start);
@@ -142,7 +142,7 @@ pid_t start_xvfb() {
     std::string fd_text = std::to_string(fds[1]);
     // -noreset: without it the server resets whenever its last client leaves, and a program
     // connecting during the reset is refused.
-    std::vector<std::string> args{"Xvfb",       "-displayfd", fd_text, "-screen",  "0",
+    std::vector<std::string> args{"Xvfb",       "-displayfd", fd_text, "-screen", "0",
                                   "640x480x24", "-nolisten",  "tcp",   "-noreset"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());

@@ -66,15 +66,18 @@ const arm_mesh meshes[] = {
 
 const char* const urdf =
     "<robot name=\"bench_arm\">\n"
-    "  <link name=\"base\"><visual><origin rpy=\"0 -1.5707963 0\"/><geometry><mesh filename=\"meshes/base.stl\"/></geometry></visual></link>\n"
+    "  <link name=\"base\"><visual><origin rpy=\"0 -1.5707963 0\"/><geometry><mesh "
+    "filename=\"meshes/base.stl\"/></geometry></visual></link>\n"
     "  <joint name=\"pan\" type=\"continuous\"><parent link=\"base\"/><child link=\"turret\"/>\n"
     "    <origin xyz=\"0 0 0.1\"/><axis xyz=\"0 0 1\"/></joint>\n"
-    "  <link name=\"turret\"><visual><origin rpy=\"0 -1.5707963 0\"/><geometry><mesh filename=\"meshes/turret.stl\"/></geometry></visual></link>\n"
+    "  <link name=\"turret\"><visual><origin rpy=\"0 -1.5707963 0\"/><geometry><mesh "
+    "filename=\"meshes/turret.stl\"/></geometry></visual></link>\n"
     "  <joint name=\"lift\" type=\"continuous\"><parent link=\"turret\"/><child link=\"upper\"/>\n"
     "    <origin xyz=\"0 0 0.2\"/><axis xyz=\"0 1 0\"/></joint>\n"
     "  <link name=\"upper\">\n"
     "    <visual><geometry><mesh filename=\"meshes/upper.stl\"/></geometry></visual>\n"
-    "    <visual><origin xyz=\"0.05 0.06 0\" rpy=\"0 0 1.5707963\"/><geometry><mesh filename=\"meshes/motor.stl\"/></geometry></visual>\n"
+    "    <visual><origin xyz=\"0.05 0.06 0\" rpy=\"0 0 1.5707963\"/><geometry><mesh "
+    "filename=\"meshes/motor.stl\"/></geometry></visual>\n"
     "  </link>\n"
     "  <joint name=\"elbow\" type=\"continuous\"><parent link=\"upper\"/><child link=\"fore\"/>\n"
     "    <origin xyz=\"0.3 0 0\"/><axis xyz=\"0 1 0\"/></joint>\n"
@@ -98,9 +101,9 @@ double ms_of(const timeval& t) { return 1e3 * static_cast<double>(t.tv_sec) + 1e
 // Runs the import to its end; its time in ms, or a negative number if it failed.
 double time_import(const std::string& tool, const fs::path& folder, cpu_time& cpu) {
     std::string urdf_path = (folder / "arm.urdf").string(), out = (folder / "robot.dat").string();
-    std::vector<char*> argv{const_cast<char*>(tool.c_str()), const_cast<char*>("import"),
-                            const_cast<char*>(urdf_path.c_str()), const_cast<char*>("-o"), const_cast<char*>(out.c_str()),
-                            nullptr};
+    std::vector<char*> argv{const_cast<char*>(tool.c_str()),      const_cast<char*>("import"),
+                            const_cast<char*>(urdf_path.c_str()), const_cast<char*>("-o"),
+                            const_cast<char*>(out.c_str()),       nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -129,8 +132,8 @@ double time_baseline(const fs::path& folder, std::size_t& triangles) {
     triangles = 0;
     for (const arm_mesh& m : meshes) {
         Assimp::Importer importer;
-        const aiScene* scene =
-            importer.ReadFile((folder / "meshes" / m.file).string(), aiProcess_ValidateDataStructure | aiProcess_Triangulate);
+        const aiScene* scene = importer.ReadFile((folder / "meshes" / m.file).string(),
+                                                 aiProcess_ValidateDataStructure | aiProcess_Triangulate);
         if (scene == nullptr) return -1;
         for (unsigned i = 0; i < scene->mNumMeshes; ++i) triangles += scene->mMeshes[i]->mNumFaces;
     }
@@ -142,8 +145,8 @@ double time_visuals_baseline(const fs::path& folder) {
     double start = now_ms();
     if (time_baseline(folder, triangles) < 0) return -1;
     Assimp::Importer importer;
-    const aiScene* scene =
-        importer.ReadFile((folder / "meshes" / "bolt.obj").string(), aiProcess_ValidateDataStructure | aiProcess_Triangulate);
+    const aiScene* scene = importer.ReadFile((folder / "meshes" / "bolt.obj").string(),
+                                             aiProcess_ValidateDataStructure | aiProcess_Triangulate);
     if (scene == nullptr || scene->mNumMeshes == 0) return -1;
     const aiMesh* mesh = scene->mMeshes[0];
     std::vector<std::array<float, 3>> placed;
@@ -180,8 +183,8 @@ int run_rows(const scenario& s, const fs::path& folder, int rounds, const bench_
                          round);
             return 1;
         }
-        log << s.row << " round " << round << ": import " << p << " ms (user " << cpu.user << " ms, system " << cpu.system
-            << " ms), baseline " << b << " ms\n";
+        log << s.row << " round " << round << ": import " << p << " ms (user " << cpu.user << " ms, system "
+            << cpu.system << " ms), baseline " << b << " ms\n";
         project.push_back(p);
         user.push_back(cpu.user);
         system.push_back(cpu.system);
@@ -215,7 +218,10 @@ int main(int argc, char** argv) {
     std::size_t triangles = 0;
     time_baseline(folder, triangles);
     int failed = run_rows({"import_urdf", "a URDF arm of " + std::to_string(triangles) + " triangles in 6 meshes",
-                           [](const fs::path& f) { std::size_t t = 0; return time_baseline(f, t); }},
+                           [](const fs::path& f) {
+                               std::size_t t = 0;
+                               return time_baseline(f, t);
+                           }},
                           folder, rounds, files, log);
 
     // The same arm with 500 more visuals of one small mesh on its forearm: placing shapes
@@ -224,7 +230,8 @@ int main(int argc, char** argv) {
     std::string many = urdf;
     std::string visuals;
     for (int k = 0; k < many_visuals; ++k)
-        visuals += "    <visual><origin xyz=\"" + std::to_string(0.0005 * (k % 25)) + " 0.03 " + std::to_string(0.001 * (k / 25)) +
+        visuals += "    <visual><origin xyz=\"" + std::to_string(0.0005 * (k % 25)) + " 0.03 " +
+                   std::to_string(0.001 * (k / 25)) +
                    "\"/><geometry><mesh filename=\"meshes/bolt.obj\"/></geometry></visual>\n";
     many.insert(many.find("  </link>\n</robot>"), visuals);
     write_text(folder / "arm.urdf", many);

@@ -30,7 +30,6 @@ point rounded(double x, double y, double z) {
     return {round(x), round(y), round(z)};
 }
 
-
 // The base: an octagonal plinth around the z axis whose top stays below link 1's sweep,
 // and on its -y side a turret that rises past the shoulder axis and narrows toward its
 // top. The turret's front wall is the plane through two plinth corners, beside link 1.
@@ -49,9 +48,9 @@ solid base() {
     solid s;
     for (int k = 0; k < sides; ++k) s.corners.push_back(rounded(at(k)[0], at(k)[1], bottom));      // 0..7
     for (int k = 0; k < sides; ++k) s.corners.push_back(rounded(at(k)[0], at(k)[1], plinth_top));  // 8..15
-    for (int k = first_turret; k <= last_turret; ++k)  // 16..19
-        s.corners.push_back(rounded(turret_narrowing * at(k)[0],
-                                    wall_y + turret_narrowing * (at(k)[1] - wall_y), turret_top));
+    for (int k = first_turret; k <= last_turret; ++k)                                              // 16..19
+        s.corners.push_back(
+            rounded(turret_narrowing * at(k)[0], wall_y + turret_narrowing * (at(k)[1] - wall_y), turret_top));
     auto foot = [](int k) { return sides + k; };
     auto crown = [](int k) { return 2 * sides + k - first_turret; };
 

@@ -13,8 +13,8 @@
 
 #include "model/model_reader.h"
 #include "model/robot_store.h"
-#include "offscreen/offscreen_gl.h"
 #include "modelfile/png_render.h"
+#include "offscreen/offscreen_gl.h"
 #include "real_robots.h"
 #include "reference_render.h"
 
@@ -65,11 +65,14 @@ int main(int argc, char** argv) {
     for (const real_robot& robot : real_robots(argv[3])) {
         if (std::find(names.begin(), names.end(), robot.name) == names.end()) continue;
         std::string model = (work / (robot.name + ".dat")).string();
-        std::printf("== %s\n%s", robot.title.c_str(),
-                    output_of(std::string(argv[1]) + " import '" + robot.urdf + "' " + robot.package_option + " -o " + model).c_str());
+        std::printf(
+            "== %s\n%s", robot.title.c_str(),
+            output_of(std::string(argv[1]) + " import '" + robot.urdf + "' " + robot.package_option + " -o " + model)
+                .c_str());
         reference_robot reference;
         load_error error;
-        if (!load_reference(robot.urdf, robot.packages, robot.joints, reference, why) || !load_model(model.c_str(), error)) {
+        if (!load_reference(robot.urdf, robot.packages, robot.joints, reference, why) ||
+            !load_model(model.c_str(), error)) {
             std::fprintf(stderr, "%s: %s%s\n", robot.name.c_str(), why.c_str(), error.text.data());
             status = 1;
             continue;
@@ -83,9 +86,12 @@ int main(int argc, char** argv) {
         for (int y = 0; y < size; ++y)
             for (int x = 0; x < size; ++x)
                 for (int c = 0; c < 3; ++c) {
-                    std::size_t from = (static_cast<std::size_t>(y) * size + static_cast<std::size_t>(x)) * 3 + static_cast<std::size_t>(c);
-                    both[(static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)) * 3 + static_cast<std::size_t>(c)] = viewer[from];
-                    both[(static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x + size + gap)) * 3 + static_cast<std::size_t>(c)] = own[from];
+                    std::size_t from = (static_cast<std::size_t>(y) * size + static_cast<std::size_t>(x)) * 3 +
+                                       static_cast<std::size_t>(c);
+                    both[(static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)) * 3 +
+                         static_cast<std::size_t>(c)] = viewer[from];
+                    both[(static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x + size + gap)) * 3 +
+                         static_cast<std::size_t>(c)] = own[from];
                 }
         std::string out = (std::filesystem::path(argv[2]) / ("gallery-" + robot.name + ".png")).string();
         FILE* f = std::fopen(out.c_str(), "wb");

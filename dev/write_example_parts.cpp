@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
     // A motor housing standing under the origin, a tapered link along x from it, and an
     // L-bracket beyond the link's end.
     std::ofstream(folder + "/base.ply", std::ios::binary) << as_ply(moved(scaled(motor_housing(), 0.45), {0, 0, -45}));
-    std::ofstream(folder + "/link1.stl", std::ios::binary) << as_binary_stl(moved(scaled(tapered_link(), 0.4), {0, -15, 0}));
+    std::ofstream(folder + "/link1.stl", std::ios::binary)
+        << as_binary_stl(moved(scaled(tapered_link(), 0.4), {0, -15, 0}));
     std::ofstream(folder + "/link2.obj", std::ios::binary) << as_obj(moved(scaled(l_bracket(), 0.5), {45, 3, -10}));
     return 0;
 }

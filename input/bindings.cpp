@@ -10,16 +10,26 @@
 
 namespace {
 constexpr unsigned char escape_key = 27;
-}
+}  // namespace
 
 key_outcome apply_key(unsigned char key) {
     switch (key) {
-        case escape_key: return key_outcome::quit;
-        case 'u': joint1_angle_plus(); break;
-        case 'd': joint1_angle_minus(); break;
-        case 'r': base_angle_plus(); break;
-        case 'l': base_angle_minus(); break;
-        default: break;  // unbound keys, upper-case letters included, still redraw
+    case escape_key:
+        return key_outcome::quit;
+    case 'u':
+        joint1_angle_plus();
+        break;
+    case 'd':
+        joint1_angle_minus();
+        break;
+    case 'r':
+        base_angle_plus();
+        break;
+    case 'l':
+        base_angle_minus();
+        break;
+    default:
+        break;  // unbound keys, upper-case letters included, still redraw
     }
     return key_outcome::redraw;
 }
@@ -27,10 +37,17 @@ key_outcome apply_key(unsigned char key) {
 bool apply_button(int button, int state) {
     if (state != GLUT_DOWN) return false;  // releases do nothing at all
     switch (button) {
-        case GLUT_LEFT_BUTTON: joint2_angle_plus(); break;
-        case GLUT_MIDDLE_BUTTON: base_angle_plus(); break;
-        case GLUT_RIGHT_BUTTON: joint2_angle_minus(); break;
-        default: break;  // wheel steps and extra buttons still redraw
+    case GLUT_LEFT_BUTTON:
+        joint2_angle_plus();
+        break;
+    case GLUT_MIDDLE_BUTTON:
+        base_angle_plus();
+        break;
+    case GLUT_RIGHT_BUTTON:
+        joint2_angle_minus();
+        break;
+    default:
+        break;  // wheel steps and extra buttons still redraw
     }
     return true;
 }

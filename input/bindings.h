@@ -2,7 +2,10 @@
 // redraws; Escape quits. The pointer position is never used.
 #pragma once
 
-enum class key_outcome { redraw, quit };
+enum class key_outcome {
+    redraw,
+    quit
+};
 
 // Apply the pose step bound to a key or a button press. They make no GLUT call, so the
 // binding tables can be checked without a window.

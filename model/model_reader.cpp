@@ -61,8 +61,7 @@ void describe(const number_role& role, char (&out)[96]) {
     else if (role.record == nullptr)
         std::snprintf(out, sizeof out, "object %d: the %s", role.object, role.field);
     else
-        std::snprintf(out, sizeof out, "object %d, %s %d: the %s", role.object, role.record, role.index,
-                      role.field);
+        std::snprintf(out, sizeof out, "object %d, %s %d: the %s", role.object, role.record, role.index, role.field);
 }
 
 // How a kind of number is named in messages.
@@ -83,18 +82,18 @@ bool report_number(load_state& state, number_status status, const number_role& r
     printable_token(reader, status == number_status::too_long ? shown_of_long_token : max_token_length, token,
                     sizeof token);
     switch (status) {
-        case number_status::end_of_file:
-            return fail(state, reader.last_line, "the file ends early: %s is missing", what);
-        case number_status::read_error:
-            return fail_to_read(state);
-        case number_status::too_long:
-            return fail(state, reader.token_line, "%s must be %s, not a token of over %d characters starting \"%s\"",
-                        what, kind.expected, max_token_length, token);
-        case number_status::malformed:
-            return fail(state, reader.token_line, "%s must be %s, not \"%s\"", what, kind.expected, token);
-        case number_status::out_of_range:
-        case number_status::ok:
-            break;
+    case number_status::end_of_file:
+        return fail(state, reader.last_line, "the file ends early: %s is missing", what);
+    case number_status::read_error:
+        return fail_to_read(state);
+    case number_status::too_long:
+        return fail(state, reader.token_line, "%s must be %s, not a token of over %d characters starting \"%s\"", what,
+                    kind.expected, max_token_length, token);
+    case number_status::malformed:
+        return fail(state, reader.token_line, "%s must be %s, not \"%s\"", what, kind.expected, token);
+    case number_status::out_of_range:
+    case number_status::ok:
+        break;
     }
     return fail(state, reader.token_line, "%s %s %s", what, token, kind.out_of_range);
 }
@@ -116,10 +115,11 @@ bool read_count(load_state& state, std::int32_t& count, int object, const char* 
     std::snprintf(field, sizeof field, "%s count", what);
     if (!read_int(state, count, {object, nullptr, 0, field})) return false;
     int line = state.reader.token_line;
-    if (count < 0) return fail(state, line, "object %d: the %s count is %d; a count cannot be negative", object, what, count);
+    if (count < 0)
+        return fail(state, line, "object %d: the %s count is %d; a count cannot be negative", object, what, count);
     if (count > capacity - base)
-        return fail(state, line, "object %d: %d %s bring the total to %lld, over the %d %s the viewer holds", object, count,
-                    records, static_cast<long long>(base) + count, capacity, records);
+        return fail(state, line, "object %d: %d %s bring the total to %lld, over the %d %s the viewer holds", object,
+                    count, records, static_cast<long long>(base) + count, capacity, records);
     return true;
 }
 
@@ -141,8 +141,7 @@ bool read_object(load_state& state, int i, object_record& object) {
     }
 
     static constexpr std::array<const char*, 2> vertex_field{"vertex0 index", "vertex1 index"};
-    static constexpr std::array<const char*, 4> link_field{"next0 index", "next1 index", "face0 index",
-                                                           "face1 index"};
+    static constexpr std::array<const char*, 4> link_field{"next0 index", "next1 index", "face0 index", "face1 index"};
     if (!read_count(state, object.no_e, i, "edge", "edges", object.edge_base, MAX_EDGE)) return false;
     for (int j = 0; j < object.no_e; ++j) {
         edge_record& record = edge_records[static_cast<std::size_t>(object.edge_base + j)];

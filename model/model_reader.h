@@ -6,7 +6,6 @@
 
 #include "model/problem_report.h"
 
-
 // Reads and checks the model. On success the store holds the model and the result is
 // true. On failure the store is left empty, error says why, and the result is false.
 // Never exits: tools and tests call it to learn what is wrong.

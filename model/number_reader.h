@@ -10,8 +10,8 @@ constexpr int max_token_length = 127;
 
 struct number_reader {
     std::FILE* fp;
-    int line;       // line of the next character to be read
-    int last_line;  // line of the last character read, for a file that ends early
+    int line;                                      // line of the next character to be read
+    int last_line;                                 // line of the last character read, for a file that ends early
     std::array<char, max_token_length + 1> token;  // the last token, cut to fit
     int token_line;
     int token_length;  // bytes kept in token (a NUL byte of the file's own may be among them)
@@ -20,7 +20,14 @@ struct number_reader {
 
 // end_of_file is the true end of the file; read_error a read the system refused, at the
 // line reader.line, which must not be mistaken for a file that ends early.
-enum class number_status { ok, end_of_file, read_error, too_long, malformed, out_of_range };
+enum class number_status {
+    ok,
+    end_of_file,
+    read_error,
+    too_long,
+    malformed,
+    out_of_range
+};
 
 void start_number_reader(number_reader& reader, std::FILE* fp);
 

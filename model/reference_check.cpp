@@ -30,8 +30,8 @@ void check_walk(problem_report& report, int i, const object_record& object, int 
     if (stop.end == walk_end::closed) return;
     if (stop.end == walk_end::too_long) {
         report_problem(report, face_records[slot].line,
-                       "object %d, face %d: the boundary walk from edge %d does not come back to it within %d edges",
-                       i, j, face_records[slot].edge_index, max_corners);
+                       "object %d, face %d: the boundary walk from edge %d does not come back to it within %d edges", i,
+                       j, face_records[slot].edge_index, max_corners);
         return;
     }
     const edge* e = stop.at;
@@ -83,8 +83,9 @@ void check_references(problem_report& report, int i) {
         listed[slot] = true;
         if (f->edge == nullptr) {
             range_text(object.no_e, "edges", range);
-            report_problem(report, record.line, "object %d, face %d: the edge index %d names no edge of this object (%s)",
-                           i, j, record.edge_index, range);
+            report_problem(report, record.line,
+                           "object %d, face %d: the edge index %d names no edge of this object (%s)", i, j,
+                           record.edge_index, range);
         } else {
             check_walk(report, i, object, j);
         }

@@ -29,7 +29,8 @@ void display() {
     // Specular and shininess hold for all three objects; only the diffuse colour changes.
     glMaterialfv(GL_FRONT, GL_SPECULAR, material_specular.data());
 
-    // clang-format off: the transforms are indented by their push/pop nesting
+    // The transforms are indented by their push/pop nesting.
+    // clang-format off
     glPushMatrix();
         glRotatef(static_cast<GLfloat>(base_angle), 0.0F, 0.0F, 1.0F);  // turn the whole arm about z
         glMaterialfv(GL_FRONT, GL_DIFFUSE, material_color0.data());

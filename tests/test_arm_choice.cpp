@@ -29,12 +29,14 @@ struct joint_spec {
 // around its origin and one reaching up its z to the next joint.
 std::string chain_urdf(const std::vector<joint_spec>& joints) {
     std::ostringstream u;
-    u << "<robot name=\"chain\">\n<link name=\"l0\"><visual><geometry><box size=\"0.2 0.2 0.2\"/></geometry></visual></link>\n";
+    u << "<robot name=\"chain\">\n<link name=\"l0\"><visual><geometry><box size=\"0.2 0.2 "
+         "0.2\"/></geometry></visual></link>\n";
     for (std::size_t k = 0; k < joints.size(); ++k) {
         u << "<joint name=\"" << joints[k].name << "\" type=\"revolute\"><parent link=\"l" << k << "\"/><child link=\"l"
           << k + 1 << "\"/><origin xyz=\"" << joints[k].origin << "\"/><axis xyz=\"" << joints[k].axis
           << "\"/><limit lower=\"-3\" upper=\"3\" effort=\"1\" velocity=\"1\"/></joint>\n"
-          << "<link name=\"l" << k + 1 << "\"><visual><geometry><box size=\"0.08 0.08 0.08\"/></geometry></visual></link>\n";
+          << "<link name=\"l" << k + 1
+          << "\"><visual><geometry><box size=\"0.08 0.08 0.08\"/></geometry></visual></link>\n";
     }
     return u.str() + "</robot>\n";
 }
@@ -56,28 +58,42 @@ TEST(arm_choice, joints_are_chosen_by_their_axes_and_those_passed_over_held_at_0
         int status;
         std::vector<std::string> lines;  // lines the output must hold; a refusal's one line
     } const cases[] = {
-        {"the first three fit: as before", {{"pan", "0 0 0.3", "0 0 1"}, {"lift", "0 0 0.1", "0 1 0"}, {"elbow", "0 0 0.4", "0 1 0"}},
-         0, {chosen + "pan, lift and elbow"}},
+        {"the first three fit: as before",
+         {{"pan", "0 0 0.3", "0 0 1"}, {"lift", "0 0 0.1", "0 1 0"}, {"elbow", "0 0 0.4", "0 1 0"}},
+         0,
+         {chosen + "pan, lift and elbow"}},
         {"a 7-axis arm, a roll joint between shoulder and elbow",
-         {{"j1", "0 0 0.3", "0 0 1"}, {"j2", "0 0 0", "0 1 0"}, {"j3", "0 0 0.3", "0 0 1"}, {"j4", "0.08 0 0.3", "0 -1 0"},
-          {"j5", "-0.08 0 0.3", "0 0 1"}, {"j6", "0 0 0.1", "0 1 0"}, {"j7", "0.08 0 0", "0 0 1"}},
+         {{"j1", "0 0 0.3", "0 0 1"},
+          {"j2", "0 0 0", "0 1 0"},
+          {"j3", "0 0 0.3", "0 0 1"},
+          {"j4", "0.08 0 0.3", "0 -1 0"},
+          {"j5", "-0.08 0 0.3", "0 0 1"},
+          {"j6", "0 0 0.1", "0 1 0"},
+          {"j7", "0.08 0 0", "0 0 1"}},
          0,
          {chosen + "j1, j2 and j4",
           "held at 0, with no key of the viewer's to turn it: j3 (between joint 1 and joint 2)",
           "object 1 (link 1) holds the links l2, l3", "object 2 (link 2) holds the links l4, l5, l6, l7"}},
         {"a second upright joint before the shoulder, and a joint on the shoulder's own axis",
-         {{"pan", "0 0 0.3", "0 0 1"}, {"pan2", "0.1 0 0.1", "0 0 1"}, {"lift", "0 0 0.1", "0 1 0"},
-          {"lift2", "0 0.1 0", "0 1 0"}, {"elbow", "0 0 0.4", "0 1 0"}},
+         {{"pan", "0 0 0.3", "0 0 1"},
+          {"pan2", "0.1 0 0.1", "0 0 1"},
+          {"lift", "0 0 0.1", "0 1 0"},
+          {"lift2", "0 0.1 0", "0 1 0"},
+          {"elbow", "0 0 0.4", "0 1 0"}},
          0,
          {chosen + "pan, lift and elbow",
           "held at 0, with no key of the viewer's to turn them: pan2 (between the base and joint 1), lift2 (between "
           "joint 1 and joint 2)"}},
         {"no joint parallel to the shoulder: the closest three to paste",
-         {{"pan", "0 0 0.3", "0 0 1"}, {"lift", "0 0 0.1", "0 1 0"}, {"roll", "0 0 0.4", "0 0 1"},
+         {{"pan", "0 0 0.3", "0 0 1"},
+          {"lift", "0 0 0.1", "0 1 0"},
+          {"roll", "0 0 0.4", "0 0 1"},
           {"tilted", "0 0 0.2", "0 0.98 0.2"}},
          1,
-         {"robot.urdf: error: no three of the robot's turning joints make an arm like the viewer's (a base; then a joint "
-          "within 1 degree of a right angle to it; then one within 1 degree of parallel to that, away from its axis): the "
+         {"robot.urdf: error: no three of the robot's turning joints make an arm like the viewer's (a base; then a "
+          "joint "
+          "within 1 degree of a right angle to it; then one within 1 degree of parallel to that, away from its axis): "
+          "the "
           "closest are pan, lift and tilted, 0.00 degrees from a right angle and 11.53 from parallel: --joints "
           "pan,lift,tilted"}},
     };

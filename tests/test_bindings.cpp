@@ -17,11 +17,11 @@ TEST(bindings, keys_step_their_angle_and_all_but_escape_redraw) {
         arm_pose after;
         key_outcome outcome;
     } const cases[] = {
-        {'u', {0, 10, 0}, key_outcome::redraw},  {'d', {0, -10, 0}, key_outcome::redraw},
-        {'r', {10, 0, 0}, key_outcome::redraw},  {'l', {-10, 0, 0}, key_outcome::redraw},
-        {'U', {0, 0, 0}, key_outcome::redraw},   {'R', {0, 0, 0}, key_outcome::redraw},
-        {' ', {0, 0, 0}, key_outcome::redraw},   {0, {0, 0, 0}, key_outcome::redraw},
-        {255, {0, 0, 0}, key_outcome::redraw},   {27, {0, 0, 0}, key_outcome::quit},
+        {'u', {0, 10, 0}, key_outcome::redraw}, {'d', {0, -10, 0}, key_outcome::redraw},
+        {'r', {10, 0, 0}, key_outcome::redraw}, {'l', {-10, 0, 0}, key_outcome::redraw},
+        {'U', {0, 0, 0}, key_outcome::redraw},  {'R', {0, 0, 0}, key_outcome::redraw},
+        {' ', {0, 0, 0}, key_outcome::redraw},  {0, {0, 0, 0}, key_outcome::redraw},
+        {255, {0, 0, 0}, key_outcome::redraw},  {27, {0, 0, 0}, key_outcome::quit},
     };
     for (const auto& c : cases) {
         clear_robot_store();
@@ -36,11 +36,16 @@ TEST(bindings, presses_step_their_angle_and_redraw_releases_do_nothing) {
         arm_pose after;
         bool redraw;
     } const cases[] = {
-        {GLUT_LEFT_BUTTON, GLUT_DOWN, {0, 0, 10}, true},   {GLUT_MIDDLE_BUTTON, GLUT_DOWN, {10, 0, 0}, true},
-        {GLUT_RIGHT_BUTTON, GLUT_DOWN, {0, 0, -10}, true}, {3, GLUT_DOWN, {0, 0, 0}, true},
-        {7, GLUT_DOWN, {0, 0, 0}, true},                   {-1, GLUT_DOWN, {0, 0, 0}, true},
-        {GLUT_LEFT_BUTTON, GLUT_UP, {0, 0, 0}, false},     {GLUT_MIDDLE_BUTTON, GLUT_UP, {0, 0, 0}, false},
-        {GLUT_RIGHT_BUTTON, GLUT_UP, {0, 0, 0}, false},    {3, GLUT_UP, {0, 0, 0}, false},
+        {GLUT_LEFT_BUTTON, GLUT_DOWN, {0, 0, 10}, true},
+        {GLUT_MIDDLE_BUTTON, GLUT_DOWN, {10, 0, 0}, true},
+        {GLUT_RIGHT_BUTTON, GLUT_DOWN, {0, 0, -10}, true},
+        {3, GLUT_DOWN, {0, 0, 0}, true},
+        {7, GLUT_DOWN, {0, 0, 0}, true},
+        {-1, GLUT_DOWN, {0, 0, 0}, true},
+        {GLUT_LEFT_BUTTON, GLUT_UP, {0, 0, 0}, false},
+        {GLUT_MIDDLE_BUTTON, GLUT_UP, {0, 0, 0}, false},
+        {GLUT_RIGHT_BUTTON, GLUT_UP, {0, 0, 0}, false},
+        {3, GLUT_UP, {0, 0, 0}, false},
     };
     for (const auto& c : cases) {
         clear_robot_store();

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "arm_geometry.h"
 #include "geometry/polygon_shape.h"
 #include "geometry/surface.h"
 #include "model/model_reader.h"
 #include "model/robot_store.h"
 #include "render/face_output.h"
-#include "arm_geometry.h"
 
 using namespace geometry;
 
@@ -77,8 +77,8 @@ double winding_number(const world_solid& s, vec3 p) {
         for (std::size_t k = 1; k + 1 < f.corners.size(); ++k) {
             vec3 a = f.corners[0] - p, b = f.corners[k] - p, c = f.corners[k + 1] - p;
             double la = length(a), lb = length(b), lc = length(c);
-            total += 2 * std::atan2(dot(a, cross(b, c)),
-                                    la * lb * lc + dot(a, b) * lc + dot(b, c) * la + dot(c, a) * lb);
+            total +=
+                2 * std::atan2(dot(a, cross(b, c)), la * lb * lc + dot(a, b) * lc + dot(b, c) * la + dot(c, a) * lb);
         }
     return total / (4 * pi);
 }
@@ -124,7 +124,7 @@ bool inside_window(const mat4& to_clip, const corner& c) {
 }
 
 class example_model : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         load_error error;
         ASSERT_TRUE(load_model(QUORVANE_EXAMPLE_MODEL, error)) << error.line << ": " << error.text.data();

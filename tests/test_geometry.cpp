@@ -11,11 +11,11 @@
 #include "geometry/coplanar_merge.h"
 #include "geometry/exact_solid.h"
 #include "geometry/hull_points.h"
+#include "geometry/polygon_shape.h"
+#include "geometry/surface.h"
 #include "geometry/surface_error.h"
 #include "geometry/surface_reduction.h"
 #include "geometry/triangle_tree.h"
-#include "geometry/polygon_shape.h"
-#include "geometry/surface.h"
 #include "support/mesh_files.h"
 
 using namespace geometry;
@@ -73,7 +73,8 @@ TEST(coplanar_merge, joins_flat_neighbours_and_drops_corners_inside_flat_patches
         {"a box of 12 triangles", box_mesh({0, 0, 0}, {10, 10, 10}), 6, 8},
         {"a hexagonal prism, ends fanned from a corner", prism_mesh(6, 10, 20), 8, 12},
         {"a hexagonal prism, ends fanned from their centres", centre_fanned_prism(6, 10, 20), 8, 12},
-        {"an L raised from the floor: two convex faces each end", extruded({{0, 0}, {20, 0}, {20, 4}, {4, 4}, {4, 20}, {0, 20}}, 10), 10, 12},
+        {"an L raised from the floor: two convex faces each end",
+         extruded({{0, 0}, {20, 0}, {20, 4}, {4, 4}, {4, 20}, {0, 20}}, 10), 10, 12},
     };
     for (const auto& c : cases) {
         std::vector<vec3> corners(c.mesh.corners.begin(), c.mesh.corners.end());
@@ -124,7 +125,8 @@ TEST(surface_reduction, keeps_a_finely_turned_housing_within_a_small_share_of_it
     for (const auto& c : housing.corners)
         fine.corners.push_back({static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])});
     for (const auto& f : housing.faces)
-        fine.triangles.push_back({static_cast<std::uint32_t>(f[0]), static_cast<std::uint32_t>(f[1]), static_cast<std::uint32_t>(f[2])});
+        fine.triangles.push_back(
+            {static_cast<std::uint32_t>(f[0]), static_cast<std::uint32_t>(f[1]), static_cast<std::uint32_t>(f[2])});
     double cell = 0;
     float_mesh coarse = reduce_surface(fine, 5000, cell);
     EXPECT_LT(coarse.triangles.size(), 10000U);
@@ -171,9 +173,12 @@ TEST(convex_union, shows_the_surface_of_the_union_and_hides_what_lies_inside) {
     } cases[] = {
         {"one box", {a.shell()}, 2 * (8 + 8 + 4)},
         {"two boxes overlapping along x, faces lying on each other shown once: a 6 x 2 x 2 bar",
-         {a.shell(), overlapping.shell()}, 2 * (12 + 12 + 4)},
+         {a.shell(), overlapping.shell()},
+         2 * (12 + 12 + 4)},
         {"two boxes side by side: their shared face does not show", {a.shell(), beside.shell()}, 2 * (12 + 12 + 4)},
-        {"a bar through a box: a cross, each arm adding four faces of 1 by 1", {a.shell(), crossing.shell()}, 40 + 2 * 4},
+        {"a bar through a box: a cross, each arm adding four faces of 1 by 1",
+         {a.shell(), crossing.shell()},
+         40 + 2 * 4},
         {"a box wholly inside another", {a.shell(), inside.shell()}, 2 * (8 + 8 + 4)},
     };
     for (const auto& c : cases) {
@@ -184,7 +189,8 @@ TEST(convex_union, shows_the_surface_of_the_union_and_hides_what_lies_inside) {
 }
 
 // A box's surface as triangles.
-void box_triangles(const vec3& low, const vec3& high, std::vector<vec3>& corners, std::vector<std::array<int, 3>>& triangles) {
+void box_triangles(const vec3& low, const vec3& high, std::vector<vec3>& corners,
+                   std::vector<std::array<int, 3>>& triangles) {
     box_shell b(low, high);
     int first = static_cast<int>(corners.size());
     corners.insert(corners.end(), b.corners.begin(), b.corners.end());

@@ -12,11 +12,11 @@
 #include <sstream>
 
 #include "command_run.h"
-#include "model/model_reader.h"
-#include "modelfile/solid_writer.h"
 #include "geometry/budget_share.h"
 #include "geometry/object_fit.h"
 #include "geometry/solid_fit.h"
+#include "model/model_reader.h"
+#include "modelfile/solid_writer.h"
 #include "support/hull_floor.h"
 #include "support/mesh_files.h"
 #include "support/surface_check.h"
@@ -70,9 +70,11 @@ TEST(mesh_fit, parts_with_known_best_answers_come_in_as_pieces_within_their_ceil
     };
     for (const auto& part : parts) {
         object_fit fit;
-        ASSERT_TRUE(fit_object(corners_of(part.mesh), part.mesh.faces, {}, nullptr, half, half, fit)) << part.name << ": " << fit.why;
+        ASSERT_TRUE(fit_object(corners_of(part.mesh), part.mesh.faces, {}, nullptr, half, half, fit))
+            << part.name << ": " << fit.why;
         std::vector<std::vector<share_option>> options(1);
-        for (const object_option& o : fit.options) options[0].push_back({o.faces, o.edges, o.vertices, o.error, o.exact});
+        for (const object_option& o : fit.options)
+            options[0].push_back({o.faces, o.edges, o.vertices, o.error, o.exact});
         std::vector<std::size_t> pick;
         std::string why;
         ASSERT_TRUE(share_tables(options, half, pick, why)) << part.name << ": " << why;
@@ -94,7 +96,8 @@ TEST(mesh_fit, parts_with_known_best_answers_come_in_as_pieces_within_their_ceil
         for (const fitted_solid* piece : chosen.pieces) {
             int first = static_cast<int>(written.corners.size());
             for (const vec3& c : piece->corners)
-                written.corners.push_back({static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])});
+                written.corners.push_back(
+                    {static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])});
             for (loop l : piece->loops) {
                 for (int& i : l) i += first;
                 written.loops.push_back(l);
@@ -103,7 +106,8 @@ TEST(mesh_fit, parts_with_known_best_answers_come_in_as_pieces_within_their_ceil
         std::FILE* out = std::fopen((folder / "robot.dat").c_str(), "w");
         ASSERT_NE(out, nullptr);
         solid box;  // the other two objects, so that check has its three
-        for (int k = 0; k < 8; ++k) box.corners.push_back({k & 1 ? 1.0F : 0.0F, k & 2 ? 1.0F : 0.0F, k & 4 ? 1.0F : 0.0F});
+        for (int k = 0; k < 8; ++k)
+            box.corners.push_back({k & 1 ? 1.0F : 0.0F, k & 2 ? 1.0F : 0.0F, k & 4 ? 1.0F : 0.0F});
         box.loops = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
         write_solids(out, {written, box, box});
         std::fclose(out);
@@ -113,10 +117,11 @@ TEST(mesh_fit, parts_with_known_best_answers_come_in_as_pieces_within_their_ceil
         ASSERT_TRUE(load_model((folder / "robot.dat").c_str(), error)) << error.text.data();
         surface_check independent = check_object(part.mesh.corners, part.mesh.faces, 0);
         EXPECT_NEAR(100 * independent.p95() / independent.diagonal, reported, 0.5) << part.name;
-        std::printf("%-24s %zu pieces, %2zu faces %2zu edges %2zu vertices: %5.2f%% (independently %5.2f%%), "
-                    "yardstick %5.2f%%\n",
-                    part.name, chosen.pieces.size(), chosen.faces, chosen.edges, chosen.vertices, reported,
-                    100 * independent.p95() / independent.diagonal, yardstick);
+        std::printf(
+            "%-24s %zu pieces, %2zu faces %2zu edges %2zu vertices: %5.2f%% (independently %5.2f%%), "
+            "yardstick %5.2f%%\n",
+            part.name, chosen.pieces.size(), chosen.faces, chosen.edges, chosen.vertices, reported,
+            100 * independent.p95() / independent.diagonal, yardstick);
     }
 }
 
@@ -197,7 +202,8 @@ TEST(mesh_fit, meshes_that_fit_exactly_stay_exact_and_ten_objects_share_the_tabl
     std::string arguments;
     for (int k = 0; k < 10; ++k) {
         std::string name = "part" + std::to_string(k) + ".stl";
-        write(folder / name, as_binary_stl(moved(revolved({{0, 0}, {6.0 + k, 0}, {6.0 + k, 20}, {0, 20}}, 64), {0, 0, 10.0 * k})));
+        write(folder / name,
+              as_binary_stl(moved(revolved({{0, 0}, {6.0 + k, 0}, {6.0 + k, 20}, {0, 20}}, 64), {0, 0, 10.0 * k})));
         arguments += " " + name;
     }
     run_result ten = run(folder, tool + " import --fit" + arguments + " -o ten.dat");
@@ -235,7 +241,8 @@ TEST(mesh_fit, a_model_the_camera_cannot_show_well_is_named_with_the_scale_that_
         std::snprintf(argument, sizeof argument, "%.6g", scale);
         run_result framed = run(folder, tool + " import --scale " + argument + " part.stl -o robot.dat");
         ASSERT_EQ(framed.status, 0) << c.name;
-        EXPECT_EQ(framed.out.find("warning"), std::string::npos) << c.name << " at --scale " << argument << "\n" << framed.out;
+        EXPECT_EQ(framed.out.find("warning"), std::string::npos) << c.name << " at --scale " << argument << "\n"
+                                                                 << framed.out;
     }
 }
 

@@ -20,11 +20,11 @@
 #include <sstream>
 #include <vector>
 
+#include "arm_geometry.h"
 #include "command_run.h"
 #include "model/face_walk.h"
 #include "model/model_reader.h"
 #include "model/robot_store.h"
-#include "arm_geometry.h"
 #include "support/mesh_files.h"
 #include "walked_faces.h"
 
@@ -67,7 +67,8 @@ TEST(mesh_import, meshes_become_few_convex_faces_and_check_clean) {
     write(folder / "box.obj", as_obj(box()));
     write(folder / "prism.stl", as_stl(prism_mesh(3, 5, 20)));
     write(folder / "box.ply", as_ply(box()));
-    ASSERT_EQ(run(folder, tool + " import --translate 0,0,-20 box.obj prism.stl --scale 0.5 box.ply -o robot.dat").status, 0);
+    ASSERT_EQ(
+        run(folder, tool + " import --translate 0,0,-20 box.obj prism.stl --scale 0.5 box.ply -o robot.dat").status, 0);
     EXPECT_EQ(run(folder, tool + " check --strict").status, 0) << run(folder, tool + " check").out;
 
     std::vector<std::vector<polygon>> faces = load_faces(folder / "robot.dat");
@@ -77,9 +78,9 @@ TEST(mesh_import, meshes_become_few_convex_faces_and_check_clean) {
         std::multiset<std::size_t> corners;
         point3 low, high;
     } const expected[] = {
-        {6, {4, 4, 4, 4, 4, 4}, {0, 0, -20}, {10, 10, -10}},  // 12 triangles, 6 quadrilaterals, moved down
+        {6, {4, 4, 4, 4, 4, 4}, {0, 0, -20}, {10, 10, -10}},            // 12 triangles, 6 quadrilaterals, moved down
         {5, {3, 3, 4, 4, 4}, {-2.5, -4.330127, 0}, {5, 4.330127, 20}},  // 8 triangles: two ends, three sides
-        {6, {4, 4, 4, 4, 4, 4}, {0, 0, 0}, {5, 5, 5}},        // halved
+        {6, {4, 4, 4, 4, 4, 4}, {0, 0, 0}, {5, 5, 5}},                  // halved
     };
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(faces[i].size(), expected[i].faces) << "object " << i;
@@ -168,7 +169,8 @@ TEST(mesh_import, the_reader_ends_with_the_import) {
     if (import == 0) {
         ::freopen("/dev/null", "w", stdout);
         std::string large = (folder / "large.stl").string(), out = (folder / "robot.dat").string();
-        ::execl(tool.c_str(), tool.c_str(), "import", "--fit", large.c_str(), "-o", out.c_str(), static_cast<char*>(nullptr));
+        ::execl(tool.c_str(), tool.c_str(), "import", "--fit", large.c_str(), "-o", out.c_str(),
+                static_cast<char*>(nullptr));
         ::_exit(127);
     }
     pid_t reader = 0;
@@ -202,8 +204,9 @@ TEST(mesh_import, formats_no_robot_uses_are_refused_by_name_and_no_message_quote
         EXPECT_EQ(result.status, 1) << name;
         std::string reason = *extension != 0 ? "." + std::string(extension) + " is not a mesh format the import reads"
                                              : "its name has no extension to tell its format";
-        EXPECT_EQ(result.out, name + ": error: " + reason +
-                                  ": give it as STL, OBJ, PLY, OFF, COLLADA (.dae, .zae), glTF (.gltf, .glb), 3DS or FBX\n");
+        EXPECT_EQ(result.out,
+                  name + ": error: " + reason +
+                      ": give it as STL, OBJ, PLY, OFF, COLLADA (.dae, .zae), glTF (.gltf, .glb), 3DS or FBX\n");
     }
     for (const char* extension : {"stl", "obj", "ply", "off", "dae", "zae", "gltf", "glb", "3ds", "fbx"}) {
         std::string name = std::string("secret.") + extension;
@@ -239,11 +242,12 @@ TEST(mesh_import, refuses_meshes_it_cannot_make_a_model_of_saying_where) {
          "triangles (flipped triangles, or more than two faces at an edge), one from (0, 0, 0) to (10, 10, 0); use "
          "--fit to fit it\n"},
         {"over capacity", as_obj(prism_mesh(60, 20, 10)), "", 1,
-         "object 0 (mesh.obj): error: it has 62 faces, 180 edges and 120 vertices; that brings the faces to 62, 12 over "
+         "object 0 (mesh.obj): error: it has 62 faces, 180 edges and 120 vertices; that brings the faces to 62, 12 "
+         "over "
          "the 50 the viewer holds; use --fit to fit it\n"},
         {"not a mesh", "this is not a mesh\n", "", 1, ""},
-        {"a corner too large for a float", "v 0 0 0\nv 1e39 0 0\nv 0 1 0\nv 0 0 1\nf 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n",
-         "", 1, ""},
+        {"a corner too large for a float",
+         "v 0 0 0\nv 1e39 0 0\nv 0 1 0\nv 0 0 1\nf 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n", "", 1, ""},
         {"placed beyond the floats' range", tetrahedron, "--scale 1e39", 1,
          "mesh.obj: error: corner 1 (0, 1, 0) at --scale 1e+39 lies beyond the range of 32-bit floats\n"},
         {"placed where floats run corners together", tetrahedron, "--translate 1e9,0,0", 1,
@@ -266,7 +270,8 @@ TEST(mesh_import, refuses_meshes_it_cannot_make_a_model_of_saying_where) {
         }
         std::set<std::string> expected{"mesh.obj", "robot.dat.tmp"};
         if (c.status == 0) expected.insert("robot.dat");
-        EXPECT_EQ(files_in(folder), expected) << c.name << ": a refused import writes nothing, and nothing is left over";
+        EXPECT_EQ(files_in(folder), expected)
+            << c.name << ": a refused import writes nothing, and nothing is left over";
     }
     // The inside-out box comes out as the very faces of the right one.
     fs::path folder = fresh_folder();
@@ -282,8 +287,8 @@ TEST(mesh_import, every_object_is_reported_and_named_within_its_file) {
     triangle_mesh open = box();
     open.faces.pop_back();
     fs::path folder = fresh_folder();
-    write(folder / "arm.obj", as_obj(box(), "base") + as_obj(moved(open, {20, 0, 0}), "link1") +
-                                  as_obj(moved(open, {40, 0, 0}), "link2"));
+    write(folder / "arm.obj",
+          as_obj(box(), "base") + as_obj(moved(open, {20, 0, 0}), "link1") + as_obj(moved(open, {40, 0, 0}), "link2"));
     run_result both = run(folder, tool + " import arm.obj -o robot.dat");
     EXPECT_EQ(both.status, 1);
     EXPECT_EQ(both.out,
@@ -312,7 +317,8 @@ struct picture {
     std::vector<unsigned char> rgb;
     std::array<int, 3> at(int x, int y_from_bottom) const {
         std::size_t i = (static_cast<std::size_t>(height - 1 - y_from_bottom) * static_cast<std::size_t>(width) +
-                         static_cast<std::size_t>(x)) * 3;
+                         static_cast<std::size_t>(x)) *
+                        3;
         return {rgb[i], rgb[i + 1], rgb[i + 2]};
     }
 };
@@ -346,23 +352,26 @@ TEST(model_render, each_link_appears_where_its_pose_puts_it) {
         vec3 point;  // in the object's own frame
         int width, height;
     } const cases[] = {
-        {{0, 0, 0}, 0, {10, 10, -22}, 400, 400},
-        {{0, 0, 0}, 1, {20, 0, 6.5}, 400, 400},
-        {{0, 0, 0}, 2, {60, 0, 4}, 400, 400},
-        {{90, 0, 0}, 2, {60, 0, 4}, 400, 400},   // the base turns everything
-        {{0, 40, 0}, 1, {20, 0, 6.5}, 400, 400},  // joint 1 lifts link 1
-        {{0, 40, 0}, 2, {60, 0, 4}, 400, 400},    // and link 2 with it
-        {{0, 0, -60}, 2, {60, 0, 4}, 400, 400},   // joint 2 turns link 2 alone
+        {{0, 0, 0}, 0, {10, 10, -22}, 400, 400},  {{0, 0, 0}, 1, {20, 0, 6.5}, 400, 400},
+        {{0, 0, 0}, 2, {60, 0, 4}, 400, 400},     {{90, 0, 0}, 2, {60, 0, 4}, 400, 400},  // the base turns everything
+        {{0, 40, 0}, 1, {20, 0, 6.5}, 400, 400},                                          // joint 1 lifts link 1
+        {{0, 40, 0}, 2, {60, 0, 4}, 400, 400},                                            // and link 2 with it
+        {{0, 0, -60}, 2, {60, 0, 4}, 400, 400},                                           // joint 2 turns link 2 alone
         {{30, -20, 70}, 2, {60, 0, 4}, 640, 320},
     };
     for (const auto& c : cases) {
-        std::string pose = std::to_string(c.pose[0]) + "," + std::to_string(c.pose[1]) + "," + std::to_string(c.pose[2]);
+        std::string pose =
+            std::to_string(c.pose[0]) + "," + std::to_string(c.pose[1]) + "," + std::to_string(c.pose[2]);
         std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
-        ASSERT_EQ(run(folder, tool + " render '" QUORVANE_EXAMPLE_MODEL "' -o arm.png --pose " + pose + " --size " + size).status, 0);
+        ASSERT_EQ(
+            run(folder, tool + " render '" QUORVANE_EXAMPLE_MODEL "' -o arm.png --pose " + pose + " --size " + size)
+                .status,
+            0);
         picture p = read_png(folder / "arm.png");
         ASSERT_EQ(p.width, c.width);
         ASSERT_EQ(p.height, c.height);
-        vec3 world = transform_point(object_transform({c.pose[0], c.pose[1], c.pose[2]}, static_cast<int>(c.object)), c.point);
+        vec3 world =
+            transform_point(object_transform({c.pose[0], c.pose[1], c.pose[2]}, static_cast<int>(c.object)), c.point);
         std::array<double, 2> at = window_position(world, c.width, c.height);
         const int colour_of_object[] = {0, 2, 1};  // red base, blue link 1, green link 2
         EXPECT_EQ(dominant(p.at(static_cast<int>(at[0]), static_cast<int>(at[1]))), colour_of_object[c.object])

@@ -16,7 +16,6 @@
 
 namespace {
 
-
 template <typename T>
 std::ptrdiff_t slot(const T* record, const T* table) {
     return record == nullptr ? -1 : record - table;
@@ -165,7 +164,7 @@ TEST(model_reader, a_failed_read_is_named_as_one_and_not_as_an_early_end) {
     } const cases[] = {
         {"", "robot.dat:1: cannot read the file: Input/output error"},
         {"1\n0\n2\n0 1", "robot.dat:4: cannot read the file: Input/output error"},  // inside a number
-        {triangle, "robot.dat:17: cannot read the file: Input/output error"},      // after the last object
+        {triangle, "robot.dat:17: cannot read the file: Input/output error"},       // after the last object
     };
     for (const auto& c : cases) {
         failing_source source{c.text, 0};

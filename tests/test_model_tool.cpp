@@ -3,7 +3,6 @@
 // the tests and the fuzzer have, and its OBJ export read back.
 #include <gtest/gtest.h>
 
-
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -63,7 +62,8 @@ std::string two_sided(const std::vector<std::string>& corners) {
 }
 
 const std::string one_object =
-    "robot.dat:1: warning: the file has 1 object; the viewer draws objects 0, 1 and 2, and nothing where one is missing";
+    "robot.dat:1: warning: the file has 1 object; the viewer draws objects 0, 1 and 2, and nothing where one is "
+    "missing";
 
 TEST(model_tool, check_reports_each_problem_at_its_line) {
     const std::string two_objects = std::string(triangle).substr(2);
@@ -74,10 +74,15 @@ TEST(model_tool, check_reports_each_problem_at_its_line) {
         std::vector<std::string> diagnostics;
     } const cases[] = {
         {"a clean tetrahedron", tetrahedron, 0, {one_object}},
-        {"turned inside out", with_line(tetrahedron, 23, "-10 0 0"), 0,
-         {one_object, "robot.dat:2: warning: object 0: its faces point inward (volume -166.667): walk every face the "
-                      "other way round"}},
-        {"a face left out of the list", with_line(tetrahedron, 6, "4 -1"), 0,
+        {"turned inside out",
+         with_line(tetrahedron, 23, "-10 0 0"),
+         0,
+         {one_object,
+          "robot.dat:2: warning: object 0: its faces point inward (volume -166.667): walk every face the "
+          "other way round"}},
+        {"a face left out of the list",
+         with_line(tetrahedron, 6, "4 -1"),
+         0,
          {one_object, "robot.dat:7: warning: object 0, face 3: it is in no face list, so it is never drawn",
           "robot.dat:11: warning: object 0, edge 1: faces walk it 1 time from vertex0 to vertex1 and 0 times back; "
           "on a closed surface turned one way each edge is walked once each way",
@@ -85,25 +90,44 @@ TEST(model_tool, check_reports_each_problem_at_its_line) {
           "on a closed surface turned one way each edge is walked once each way",
           "robot.dat:19: warning: object 0, edge 5: faces walk it 1 time from vertex0 to vertex1 and 0 times back; "
           "on a closed surface turned one way each edge is walked once each way"}},
-        {"a bent quadrilateral", two_sided({"0 0 0", "10 0 0", "10 10 5", "0 10 0"}), 0,
-         {one_object, "robot.dat:4: warning: object 0, face 0: its corners are not in one plane (one is 1.18 off it, over 0.008)",
+        {"a bent quadrilateral",
+         two_sided({"0 0 0", "10 0 0", "10 10 5", "0 10 0"}),
+         0,
+         {one_object,
+          "robot.dat:4: warning: object 0, face 0: its corners are not in one plane (one is 1.18 off it, over 0.008)",
           "robot.dat:5: warning: object 0, face 1: its corners are not in one plane (one is 1.18 off it, over 0.008)"}},
-        {"an arrow-shaped pentagon", two_sided({"0 0 0", "10 0 0", "10 10 0", "5 3 0", "0 10 0"}), 0,
+        {"an arrow-shaped pentagon",
+         two_sided({"0 0 0", "10 0 0", "10 10 0", "5 3 0", "0 10 0"}),
+         0,
          {one_object, "robot.dat:4: warning: object 0, face 0: it is not convex (its boundary turns back at corner 3)",
           "robot.dat:5: warning: object 0, face 1: it is not convex (its boundary turns back at corner 3)"}},
-        {"collinear first corners", two_sided({"0 0 0", "5 0 0", "10 0 0", "10 10 0", "0 10 0"}), 0,
-         {one_object, "robot.dat:4: warning: object 0, face 0: its first three corners lie on one line; it is lit "
-                      "with the normal of the whole polygon instead"}},
-        {"an unused duplicate vertex", with_line(triangle, 13, "4") + "0 0 0\n", 0,
+        {"collinear first corners",
+         two_sided({"0 0 0", "5 0 0", "10 0 0", "10 10 0", "0 10 0"}),
+         0,
+         {one_object,
+          "robot.dat:4: warning: object 0, face 0: its first three corners lie on one line; it is lit "
+          "with the normal of the whole polygon instead"}},
+        {"an unused duplicate vertex",
+         with_line(triangle, 13, "4") + "0 0 0\n",
+         0,
          {one_object, "robot.dat:17: warning: object 0, vertex 3: it is a corner of no listed face",
           "robot.dat:17: warning: object 0, vertex 3: it is at the same place as vertex 0"}},
-        {"an open side written as face0 -1", with_line(triangle, 8, "1 2 -1 1"), 0,
-         {one_object, "robot.dat:8: warning: object 0, edge 0: face 0 walks along it on its face0 side, but face0 is -1"}},
-        {"trailing text", std::string(triangle) + "7 8 9\n", 0,
+        {"an open side written as face0 -1",
+         with_line(triangle, 8, "1 2 -1 1"),
+         0,
+         {one_object,
+          "robot.dat:8: warning: object 0, edge 0: face 0 walks along it on its face0 side, but face0 is -1"}},
+        {"trailing text",
+         std::string(triangle) + "7 8 9\n",
+         0,
          {one_object, "robot.dat:17: warning: text after the last object is ignored"}},
-        {"four objects", "4\n" + two_objects + two_objects + two_objects + two_objects, 0,
+        {"four objects",
+         "4\n" + two_objects + two_objects + two_objects + two_objects,
+         0,
          {"robot.dat:1: warning: the file has 4 objects; the viewer never draws those after object 2"}},
-        {"two errors at once", with_line(with_line(triangle, 4, "3 1"), 11, "2 -1"), 1,
+        {"two errors at once",
+         with_line(with_line(triangle, 4, "3 1"), 11, "2 -1"),
+         1,
          {"robot.dat:4: error: object 0, face 0: the edge index 3 names no edge of this object (it has edges 0..2)",
           "robot.dat:11: error: object 0, edge 2: the vertex1 index -1 names no vertex of this object (it has vertices "
           "0..2), and face 1's boundary walk takes it"}},
@@ -128,7 +152,7 @@ TEST(model_tool, strict_example_and_command_line_statuses) {
     } const cases[] = {
         {example, "check --strict", 0},  // the bundled arm has no warning at all
         {folder, "check", 0},
-        {folder, "check --strict", 1},   // its one warning: a single object
+        {folder, "check --strict", 1},  // its one warning: a single object
         {folder, "check missing.dat", 1},
         {unreadable, "check", 1},
         {folder, "check --help", 0},
@@ -167,8 +191,7 @@ TEST(model_tool, strict_example_and_command_line_statuses) {
     fs::create_symlink("robot.dat", folder / "same.dat");
     fs::create_hard_link(folder / "robot.dat", folder / "hard.dat");
     fs::create_symlink("mesh.obj", folder / "mesh_link.obj");
-    for (const auto& c : cases)
-        EXPECT_EQ(run(c.folder, tool + " " + c.arguments).status, c.status) << c.arguments;
+    for (const auto& c : cases) EXPECT_EQ(run(c.folder, tool + " " + c.arguments).status, c.status) << c.arguments;
     // A failure of the tool itself is one line on standard error; check's findings stay on
     // standard output.
     run_result missing = run(folder, tool + " check missing.dat");

@@ -14,10 +14,9 @@ struct step_case {
 
 TEST(pose, steps_keep_the_sign_of_the_angle) {
     const step_case cases[] = {
-        {0, joint1_angle_plus, 10},    {0, joint1_angle_minus, -10},  // not 350
-        {350, joint1_angle_plus, 0},   {-350, joint1_angle_minus, 0},
-        {-10, joint1_angle_plus, 0},   {10, joint1_angle_minus, 0},
-        {340, joint1_angle_plus, 350}, {-340, joint1_angle_minus, -350},
+        {0, joint1_angle_plus, 10},  {0, joint1_angle_minus, -10},  // not 350
+        {350, joint1_angle_plus, 0}, {-350, joint1_angle_minus, 0}, {-10, joint1_angle_plus, 0},
+        {10, joint1_angle_minus, 0}, {340, joint1_angle_plus, 350}, {-340, joint1_angle_minus, -350},
     };
     for (const step_case& c : cases) {
         joint1_angle = c.from;

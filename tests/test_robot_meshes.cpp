@@ -56,21 +56,33 @@ std::vector<std::string> lines_of(const std::string& text) {
 TEST(robot_meshes, coordinates_are_taken_as_the_file_writes_them_in_its_unit) {
     // A box 10 x 20 x 30 in the file's units; the model keeps its corners exactly.
     const triangle_mesh tall = box_mesh({0, 0, 0}, {10, 20, 30});
-    const triangle_mesh lying = box_mesh({0, 0, 0}, {10, 30, 20});  // as a Y-up tool writes the same box
+    const triangle_mesh lying = box_mesh({0, 0, 0}, {10, 30, 20});        // as a Y-up tool writes the same box
     const triangle_mesh on_its_side = box_mesh({0, 0, 0}, {30, 20, 10});  // and an X-up one
     struct {
         const char* name;
         std::string file, text, options;
         extent expected;
     } const cases[] = {
-        {"Z_UP COLLADA in millimetres", "box.dae", collada_text(tall, 0.001, "Z_UP"), "",
+        {"Z_UP COLLADA in millimetres",
+         "box.dae",
+         collada_text(tall, 0.001, "Z_UP"),
+         "",
          {{0, 0, 0}, {0.01, 0.02, 0.03}}},
-        {"Y_UP COLLADA: its up axis is not applied", "box.dae", collada_text(tall, 0.001, "Y_UP"), "",
+        {"Y_UP COLLADA: its up axis is not applied",
+         "box.dae",
+         collada_text(tall, 0.001, "Y_UP"),
+         "",
          {{0, 0, 0}, {0.01, 0.02, 0.03}}},
-        {"COLLADA with two cameras of one name", "box.dae", collada_text(tall, 1, "Z_UP", true), "",
+        {"COLLADA with two cameras of one name",
+         "box.dae",
+         collada_text(tall, 1, "Z_UP", true),
+         "",
          {{0, 0, 0}, {10, 20, 30}}},
         {"a Y-up OBJ stood up with --up y", "box.obj", as_obj(lying), "--up y", {{0, -20, 0}, {10, 0, 30}}},
-        {"an X-up OBJ stood up with --up x, then scaled", "box.obj", as_obj(on_its_side), "--up x --scale 2",
+        {"an X-up OBJ stood up with --up x, then scaled",
+         "box.obj",
+         as_obj(on_its_side),
+         "--up x --scale 2",
          {{-20, 0, 0}, {0, 40, 60}}},
         {"--up z is as written", "box.obj", as_obj(tall), "--up z", {{0, 0, 0}, {10, 20, 30}}},
     };
@@ -126,8 +138,9 @@ TEST(robot_meshes, a_sliver_that_floats_collapse_is_dropped_from_a_fit_and_count
     write_binary_stl(folder / "meshes/fore.stl", fore);
     run_result result = run(folder, tool + " import arm.urdf -o robot.dat");
     ASSERT_EQ(result.status, 0) << result.out;
-    const std::string note = "note: link fore: mesh meshes/fore.stl (./meshes/fore.stl): 1 of its 13 triangles is a "
-                             "sliver whose corners fall on one point in 32-bit floats, and say nothing of its shape: left out";
+    const std::string note =
+        "note: link fore: mesh meshes/fore.stl (./meshes/fore.stl): 1 of its 13 triangles is a "
+        "sliver whose corners fall on one point in 32-bit floats, and say nothing of its shape: left out";
     std::vector<std::string> lines = lines_of(result.out);
     EXPECT_NE(std::find(lines.begin(), lines.end(), note), lines.end()) << result.out;
     EXPECT_EQ(run(folder, tool + " check --strict robot.dat").status, 0);
@@ -156,7 +169,8 @@ TEST(robot_meshes, a_ply_or_stl_file_cut_short_is_refused_at_once_from_its_heade
          "cut.ply: error: the PLY header promises 8 vertex, 12 face elements, at least 71 bytes after the header, but "
          "the file holds only 0 bytes there: it is at least 71 bytes short"},
         {"a binary STL cut in half", "cut.stl", stl.substr(0, stl.size() / 2),
-         "cut.stl: error: the binary STL header promises 12 triangles, 684 bytes, but the file holds only 342 bytes: it "
+         "cut.stl: error: the binary STL header promises 12 triangles, 684 bytes, but the file holds only 342 bytes: "
+         "it "
          "is 342 bytes short"},
     };
     for (const auto& c : cases) {

@@ -9,13 +9,13 @@
 #include <fstream>
 #include <random>
 
-#include "command_run.h"
 #include "check/diagnostics.h"
+#include "check/model_survey.h"
+#include "command_run.h"
 #include "geometry/budget_share.h"
 #include "model/model_reader.h"
 #include "model/robot_store.h"
 #include "modelfile/model_output.h"
-#include "check/model_survey.h"
 #include "modelfile/solid_writer.h"
 #include "support/primitive_robots.h"
 #include "support/robot_files.h"
@@ -93,9 +93,8 @@ void expect_clean(const std::vector<solid>& solids, const std::string& name) {
     std::FILE* in = fmemopen(text, size, "r");
     diagnostics d{name, {}};
     load_error error;
-    bool loaded = load_model_stream(in, error, [](void* c, int line, const char* t) {
-        add_error(*static_cast<diagnostics*>(c), line, t);
-    }, &d);
+    bool loaded = load_model_stream(
+        in, error, [](void* c, int line, const char* t) { add_error(*static_cast<diagnostics*>(c), line, t); }, &d);
     std::fclose(in);
     std::free(text);
     EXPECT_TRUE(loaded) << name << ": " << error.text.data();

@@ -59,8 +59,10 @@ TEST_P(urdf_corpus, imports_in_one_command_as_that_arm) {
     run_result result = run(folder, tool + " import '" + robot.urdf + "' " + robot.package_option + " -o robot.dat");
     ASSERT_EQ(result.status, 0) << result.out << result.err;
     EXPECT_EQ(run(folder, tool + " check --strict robot.dat").status, 0) << run(folder, tool + " check robot.dat").out;
-    EXPECT_EQ(chosen_joints(result.out), std::vector<std::string>(robot.joints.begin(), robot.joints.end())) << result.out;
-    for (const std::string& line : robot.lines) EXPECT_TRUE(has_line(result.out, line)) << "missing: " << line << "\n" << result.out;
+    EXPECT_EQ(chosen_joints(result.out), std::vector<std::string>(robot.joints.begin(), robot.joints.end()))
+        << result.out;
+    for (const std::string& line : robot.lines)
+        EXPECT_TRUE(has_line(result.out, line)) << "missing: " << line << "\n" << result.out;
 
     std::string why;
     static const bool gl = make_offscreen_gl(picture_size, picture_size, why);
@@ -73,7 +75,8 @@ TEST_P(urdf_corpus, imports_in_one_command_as_that_arm) {
         std::array<double, 3> overlap = object_overlap(render_viewer(pose, picture_size, picture_size),
                                                        render_reference(reference, pose, picture_size, picture_size));
         for (std::size_t o = 0; o < 3; ++o)
-            EXPECT_GE(overlap[o], least_overlap) << "object " << o << " at " << pose[0] << "," << pose[1] << "," << pose[2];
+            EXPECT_GE(overlap[o], least_overlap)
+                << "object " << o << " at " << pose[0] << "," << pose[1] << "," << pose[2];
     }
 }
 

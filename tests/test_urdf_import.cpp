@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "mesh/address_sanitizer.h"
 #include "arm_geometry.h"
 #include "command_run.h"
+#include "mesh/address_sanitizer.h"
 #include "model/face_walk.h"
 #include "model/model_reader.h"
 #include "model/robot_store.h"
@@ -52,18 +52,21 @@ vec3 to_model(vec3 p) { return scale * (p - vec3{0, 0, 0.3}); }
 std::vector<vec3> box_corners(const mat4& placement, vec3 low, vec3 high) {
     std::vector<vec3> corners;
     for (int k = 0; k < 8; ++k)
-        corners.push_back(transform_point(placement, {k & 1 ? high[0] : low[0], k & 2 ? high[1] : low[1], k & 4 ? high[2] : low[2]}));
+        corners.push_back(
+            transform_point(placement, {k & 1 ? high[0] : low[0], k & 2 ? high[1] : low[1], k & 4 ? high[2] : low[2]}));
     return corners;
 }
 
 // Each object's shapes as corners in the frame of the link that carries them.
 std::vector<vec3> base_corners() {
     std::vector<vec3> c = box_corners(identity(), {-0.1, -0.08, 0}, {0.1, 0.08, 0.09});
-    for (const vec3& p : box_corners(identity(), {-0.05, -0.05, 0}, {0.05, 0.05, 0.2})) c.push_back(transform_point(turret_frame(0), p));
+    for (const vec3& p : box_corners(identity(), {-0.05, -0.05, 0}, {0.05, 0.05, 0.2}))
+        c.push_back(transform_point(turret_frame(0), p));
     return c;
 }
 std::vector<vec3> upper_corners() {
-    mat4 along = translation({0.15 * std::cos(tilt), 0, 0.15 * std::sin(tilt)}) * rotation(-test_arm_tilt_degrees, {0, 1, 0});
+    mat4 along =
+        translation({0.15 * std::cos(tilt), 0, 0.15 * std::sin(tilt)}) * rotation(-test_arm_tilt_degrees, {0, 1, 0});
     return box_corners(along, {-0.15, -0.02, -0.02}, {0.15, 0.02, 0.02});
 }
 std::vector<vec3> fore_corners() {
@@ -122,7 +125,8 @@ bool has_line(const std::string& out, const std::string& line) {
 // The warning of which poses take the arm out of view: the test arm's forearm is longer
 // than its upper arm, so some always do (framing_warning_counts_the_poses_out_of_view).
 bool is_framing_warning(const std::string& line) {
-    return line.rfind("warning: in ", 0) == 0 && line.find(" poses part of the arm is out of view") != std::string::npos;
+    return line.rfind("warning: in ", 0) == 0 &&
+           line.find(" poses part of the arm is out of view") != std::string::npos;
 }
 
 fs::path arm_folder(const test_arm& arm = {}) {
@@ -152,7 +156,8 @@ TEST(urdf_import, the_test_arm_lands_where_the_mapping_puts_it_and_moves_as_the_
     for (const char* line : {
              "viewer base = pan (same direction: r and the middle button turn it the positive way, l the negative)",
              "viewer joint 1 = 30 deg - lift (opposite direction: u turns it the negative way, d the positive)",
-             "viewer joint 2 = elbow (same direction: the left button turns it the positive way, the right the negative)",
+             "viewer joint 2 = elbow (same direction: the left button turns it the positive way, the right the "
+             "negative)",
              "at the viewer's 0,0,0 the robot is shown with lift at 30 deg (0.523599 rad) and every other joint at 0",
              "object 0 (base) holds the links base, turret",
              "object 1 (link 1) holds the links upper",
@@ -194,9 +199,11 @@ TEST(urdf_import, the_test_arm_lands_where_the_mapping_puts_it_and_moves_as_the_
         std::vector<vec3> shown2 = placed(fore_frame(0, test_arm_tilt_degrees, 0), fore_corners());
         std::vector<vec3> moved2 = placed(fore_frame(pan, lift, elbow), fore_corners());
         for (std::size_t k = 0; k < shown1.size(); ++k)
-            EXPECT_LT(length(transform_point(object_transform(pose, 1), shown1[k]) - moved1[k]), 1e-6) << "link 1 at " << pose;
+            EXPECT_LT(length(transform_point(object_transform(pose, 1), shown1[k]) - moved1[k]), 1e-6)
+                << "link 1 at " << pose;
         for (std::size_t k = 0; k < shown2.size(); ++k)
-            EXPECT_LT(length(transform_point(object_transform(pose, 2), shown2[k]) - moved2[k]), 1e-6) << "link 2 at " << pose;
+            EXPECT_LT(length(transform_point(object_transform(pose, 2), shown2[k]) - moved2[k]), 1e-6)
+                << "link 2 at " << pose;
     }
 }
 
@@ -210,23 +217,45 @@ TEST(urdf_import, a_shoulder_off_the_base_axis_warns_and_so_do_limits_that_exclu
         std::vector<std::string> warnings;  // every warning line, in order
         double base_centre_x;               // of object 0's box: where the base axis is shown
     } const cases[] = {
-        {"offset forward", [] { test_arm a; a.shoulder_origin = "0.05 0 0.2"; return a; }(), {miss_warning}, -6.6667},
+        {"offset forward",
+         [] {
+             test_arm a;
+             a.shoulder_origin = "0.05 0 0.2";
+             return a;
+         }(),
+         {miss_warning},
+         -6.6667},
         {"offset along the shoulder axis, which still meets the base axis",
-         [] { test_arm a; a.shoulder_origin = "0 0.05 0.2"; return a; }(), {}, 0},
-        {"offset under 1% of the upper arm", [] { test_arm a; a.shoulder_origin = "0.0025 0 0.2"; return a; }(), {}, -0.3333},
+         [] {
+             test_arm a;
+             a.shoulder_origin = "0 0.05 0.2";
+             return a;
+         }(),
+         {},
+         0},
+        {"offset under 1% of the upper arm",
+         [] {
+             test_arm a;
+             a.shoulder_origin = "0.0025 0 0.2";
+             return a;
+         }(),
+         {},
+         -0.3333},
         {"limits without the shown pose, and a finger's, which the viewer does not turn",
          [] {
              test_arm a;
              a.pan_limits = "lower=\"0.1\" upper=\"1\"";
              a.lift_limits = "lower=\"0.6\" upper=\"1.5\"";
-             a.extra = "<joint name=\"finger\" type=\"revolute\"><parent link=\"fore\"/><child link=\"finger\"/>"
-                       "<origin xyz=\"0.3 0 0\"/><axis xyz=\"0 0 1\"/>"
-                       "<limit lower=\"0.1\" upper=\"1\" effort=\"1\" velocity=\"1\"/></joint><link name=\"finger\"/>\n";
+             a.extra =
+                 "<joint name=\"finger\" type=\"revolute\"><parent link=\"fore\"/><child link=\"finger\"/>"
+                 "<origin xyz=\"0.3 0 0\"/><axis xyz=\"0 0 1\"/>"
+                 "<limit lower=\"0.1\" upper=\"1\" effort=\"1\" velocity=\"1\"/></joint><link name=\"finger\"/>\n";
              return a;
          }(),
          {"warning: joint pan's limits, 5.73 to 57.3 deg (0.1 to 1 rad), exclude its 0 deg in the shown pose: the "
           "viewer shows the robot where it cannot go",
-          "warning: joint lift's limits, 34.38 to 85.94 deg (0.6 to 1.5 rad), exclude its 30 deg in the shown pose: the "
+          "warning: joint lift's limits, 34.38 to 85.94 deg (0.6 to 1.5 rad), exclude its 30 deg in the shown pose: "
+          "the "
           "viewer shows the robot where it cannot go"},
          0},
     };
@@ -273,9 +302,10 @@ TEST(urdf_import, framing_warning_counts_the_poses_out_of_view) {
                 arm_pose pose{b, j1, j2};
                 poses_out += out_of_view(pose, 0) || out_of_view(pose, 1) || out_of_view(pose, 2);
             }
-    EXPECT_EQ(warning, "warning: in " + std::to_string(poses_out) +
-                           " of the viewer's 46656 poses part of the arm is out of view; at 0,90,0 (base, joint 1, joint "
-                           "2), for one, link 2 leaves the window at the top");
+    EXPECT_EQ(warning,
+              "warning: in " + std::to_string(poses_out) +
+                  " of the viewer's 46656 poses part of the arm is out of view; at 0,90,0 (base, joint 1, joint "
+                  "2), for one, link 2 leaves the window at the top");
     EXPECT_TRUE(out_of_view({0, 90, 0}, 2));
     for (int a = -170; a <= 180; a += 10) {  // no pose with one joint turned less far is out of view
         if (std::abs(a) >= 90) continue;
@@ -321,9 +351,9 @@ TEST(urdf_import, mesh_names_are_found_beside_the_urdf_by_file_address_and_in_pa
     add("local", nullptr, 220);
 
     struct {
-        std::string mesh;         // as the URDF names it
-        std::string options;      // with the environment before the command
-        double forearm_length;    // in mm: which copy was read
+        std::string mesh;       // as the URDF names it
+        std::string options;    // with the environment before the command
+        double forearm_length;  // in mm: which copy was read
     } const cases[] = {
         {"meshes/fore.stl", "", 200},
         {"../local/meshes/fore.stl", "", 220},
@@ -352,7 +382,8 @@ TEST(urdf_import, mesh_names_are_found_beside_the_urdf_by_file_address_and_in_pa
             options = options.substr(0, ros);
         }
         fs::remove(folder / "urdf_folder" / "robot.dat");
-        run_result result = run(folder / "urdf_folder", environment + tool + " import arm.urdf " + options + " -o robot.dat");
+        run_result result =
+            run(folder / "urdf_folder", environment + tool + " import arm.urdf " + options + " -o robot.dat");
         ASSERT_EQ(result.status, 0) << c.mesh << " " << c.options << "\n" << result.out;
         ASSERT_TRUE(load(folder / "urdf_folder" / "robot.dat"));
         // The hand box starts 0.26 along the forearm, so the forearm reaches farthest only
@@ -376,28 +407,34 @@ TEST(urdf_import, joints_names_the_arm_of_a_branching_robot) {
         std::ostringstream u;
         u << "<joint name=\"" << side << "_pan\" type=\"continuous\"><parent link=\"torso\"/><child link=\"" << side
           << "_turret\"/><origin xyz=\"0 " << y << " 0.5\"/><axis xyz=\"0 0 1\"/></joint>\n"
-          << "<link name=\"" << side << "_turret\"><visual><geometry><box size=\"0.1 0.1 0.1\"/></geometry></visual></link>\n"
-          << "<joint name=\"" << side << "_lift\" type=\"continuous\"><parent link=\"" << side << "_turret\"/><child link=\""
-          << side << "_upper\"/><origin xyz=\"0 0 0.1\"/><axis xyz=\"0 1 0\"/></joint>\n"
-          << "<link name=\"" << side << "_upper\"><visual><origin xyz=\"0.1 0 0\"/><geometry><box size=\"0.2 0.05 0.05\"/>"
+          << "<link name=\"" << side
+          << "_turret\"><visual><geometry><box size=\"0.1 0.1 0.1\"/></geometry></visual></link>\n"
+          << "<joint name=\"" << side << "_lift\" type=\"continuous\"><parent link=\"" << side
+          << "_turret\"/><child link=\"" << side << "_upper\"/><origin xyz=\"0 0 0.1\"/><axis xyz=\"0 1 0\"/></joint>\n"
+          << "<link name=\"" << side
+          << "_upper\"><visual><origin xyz=\"0.1 0 0\"/><geometry><box size=\"0.2 0.05 0.05\"/>"
           << "</geometry></visual></link>\n"
-          << "<joint name=\"" << side << "_elbow\" type=\"continuous\"><parent link=\"" << side << "_upper\"/><child link=\""
-          << side << "_fore\"/><origin xyz=\"0.2 0 0\"/><axis xyz=\"0 1 0\"/></joint>\n"
-          << "<link name=\"" << side << "_fore\"><visual><origin xyz=\"0.1 0 0\"/><geometry><box size=\"0.2 0.04 0.04\"/>"
+          << "<joint name=\"" << side << "_elbow\" type=\"continuous\"><parent link=\"" << side
+          << "_upper\"/><child link=\"" << side << "_fore\"/><origin xyz=\"0.2 0 0\"/><axis xyz=\"0 1 0\"/></joint>\n"
+          << "<link name=\"" << side
+          << "_fore\"><visual><origin xyz=\"0.1 0 0\"/><geometry><box size=\"0.2 0.04 0.04\"/>"
           << "</geometry></visual></link>\n";
         return u.str();
     };
     const std::string torso =
-        "<link name=\"torso\"><visual><origin xyz=\"0 0 0.25\"/><geometry><box size=\"0.2 0.4 0.5\"/></geometry></visual></link>\n"
+        "<link name=\"torso\"><visual><origin xyz=\"0 0 0.25\"/><geometry><box size=\"0.2 0.4 "
+        "0.5\"/></geometry></visual></link>\n"
         "<joint name=\"camera_mount\" type=\"fixed\"><parent link=\"torso\"/><child link=\"camera\"/>"
         "<origin xyz=\"0.1 0 0.5\"/></joint>\n"
         "<link name=\"camera\"><visual><geometry><box size=\"0.05 0.05 0.05\"/></geometry></visual></link>\n";
     const std::string fingers =
         "<joint name=\"finger_a\" type=\"revolute\"><parent link=\"right_fore\"/><child link=\"finger_a\"/>"
-        "<origin xyz=\"0.2 0.02 0\"/><axis xyz=\"0 0 1\"/><limit lower=\"-1\" upper=\"1\" effort=\"1\" velocity=\"1\"/></joint>\n"
+        "<origin xyz=\"0.2 0.02 0\"/><axis xyz=\"0 0 1\"/><limit lower=\"-1\" upper=\"1\" effort=\"1\" "
+        "velocity=\"1\"/></joint>\n"
         "<link name=\"finger_a\"/>\n"
         "<joint name=\"finger_b\" type=\"revolute\"><parent link=\"right_fore\"/><child link=\"finger_b\"/>"
-        "<origin xyz=\"0.2 -0.02 0\"/><axis xyz=\"0 0 1\"/><limit lower=\"-1\" upper=\"1\" effort=\"1\" velocity=\"1\"/></joint>\n"
+        "<origin xyz=\"0.2 -0.02 0\"/><axis xyz=\"0 0 1\"/><limit lower=\"-1\" upper=\"1\" effort=\"1\" "
+        "velocity=\"1\"/></joint>\n"
         "<link name=\"finger_b\"/>\n";
     // A head that pans and tilts: two turning joints, no arm.
     const std::string head =
@@ -406,9 +443,10 @@ TEST(urdf_import, joints_names_the_arm_of_a_branching_robot) {
         "<joint name=\"head_tilt\" type=\"continuous\"><parent link=\"neck\"/><child link=\"head\"/>"
         "<axis xyz=\"0 1 0\"/></joint>\n"
         "<link name=\"head\"><visual><geometry><box size=\"0.1 0.1 0.1\"/></geometry></visual></link>\n";
-    const std::string two_arms =
-        "<robot name=\"two_arms\">\n" + torso + arm_of("left", 0.3) + arm_of("right", -0.3) + head + fingers + "</robot>\n";
-    const std::string one_arm = "<robot name=\"one_arm\">\n" + torso + arm_of("right", -0.3) + head + fingers + "</robot>\n";
+    const std::string two_arms = "<robot name=\"two_arms\">\n" + torso + arm_of("left", 0.3) + arm_of("right", -0.3) +
+                                 head + fingers + "</robot>\n";
+    const std::string one_arm =
+        "<robot name=\"one_arm\">\n" + torso + arm_of("right", -0.3) + head + fingers + "</robot>\n";
 
     struct {
         const char* name;
@@ -418,39 +456,72 @@ TEST(urdf_import, joints_names_the_arm_of_a_branching_robot) {
         std::vector<std::string> lines;  // the whole output if refused, else lines it must hold
         std::string options = "";
     } const cases[] = {
-        {"one arm, a head, a fixed branch and fingers", one_arm, "", 0,
-         {"robot.urdf: robot one_arm; the viewer's base, joint 1 and joint 2 are its joints right_pan, right_lift and right_elbow",
+        {"one arm, a head, a fixed branch and fingers",
+         one_arm,
+         "",
+         0,
+         {"robot.urdf: robot one_arm; the viewer's base, joint 1 and joint 2 are its joints right_pan, right_lift and "
+          "right_elbow",
           "object 0 (base) holds the links torso, camera, neck (no visual shapes), head, right_turret",
           "object 2 (link 2) holds the links right_fore, finger_a (no visual shapes), finger_b (no visual shapes)",
-          "note: the base holds 1 branch that moves by joints of its own (head_pan), and turns with the base: --arm-only "
+          "note: the base holds 1 branch that moves by joints of its own (head_pan), and turns with the base: "
+          "--arm-only "
           "leaves it out"}},
-        {"one arm, --arm-only", one_arm, "", 0,
+        {"one arm, --arm-only",
+         one_arm,
+         "",
+         0,
          {"object 0 (base) holds the links torso, camera, right_turret",
           "--arm-only leaves out 1 branch, through the joint head_pan: the links neck, head"},
          "--arm-only"},
-        {"two arms and a head", two_arms, "", 1,
-         {"robot.urdf: error: the robot branches at link torso into 3 branches (joints head_pan, left_pan, right_pan lead "
-          "on), 2 of them with an arm like the viewer's: name one with --joints left_pan,left_lift,left_elbow or --joints "
+        {"two arms and a head",
+         two_arms,
+         "",
+         1,
+         {"robot.urdf: error: the robot branches at link torso into 3 branches (joints head_pan, left_pan, right_pan "
+          "lead "
+          "on), 2 of them with an arm like the viewer's: name one with --joints left_pan,left_lift,left_elbow or "
+          "--joints "
           "right_pan,right_lift,right_elbow, and --arm-only leaves the others out"}},
-        {"two arms, the right named", two_arms, "right_pan,right_lift,right_elbow", 0,
+        {"two arms, the right named",
+         two_arms,
+         "right_pan,right_lift,right_elbow",
+         0,
          {"object 0 (base) holds the links torso, camera, neck (no visual shapes), head, left_turret, left_upper, "
           "left_fore, right_turret",
           "object 1 (link 1) holds the links right_upper"}},
-        {"two arms, the right named, --arm-only", two_arms, "right_pan,right_lift,right_elbow", 0,
+        {"two arms, the right named, --arm-only",
+         two_arms,
+         "right_pan,right_lift,right_elbow",
+         0,
          {"object 0 (base) holds the links torso, camera, right_turret",
           "--arm-only leaves out 2 branches, through the joints head_pan, left_pan: the links neck, head, left_turret, "
           "left_upper, left_fore"},
          "--arm-only"},
-        {"a joint past the elbow", two_arms, "left_pan,left_lift,finger_a", 1,
-         {"robot.urdf: error: --joints: joint finger_a is not below joint left_lift: the base, joint 1 and joint 2 must "
+        {"a joint past the elbow",
+         two_arms,
+         "left_pan,left_lift,finger_a",
+         1,
+         {"robot.urdf: error: --joints: joint finger_a is not below joint left_lift: the base, joint 1 and joint 2 "
+          "must "
           "lie on one path from the root, in that order"}},
-        {"out of order", two_arms, "right_lift,right_pan,right_elbow", 1,
-         {"robot.urdf: error: --joints: joint right_pan is not below joint right_lift: the base, joint 1 and joint 2 must "
+        {"out of order",
+         two_arms,
+         "right_lift,right_pan,right_elbow",
+         1,
+         {"robot.urdf: error: --joints: joint right_pan is not below joint right_lift: the base, joint 1 and joint 2 "
+          "must "
           "lie on one path from the root, in that order"}},
-        {"a fixed joint", two_arms, "camera_mount,right_lift,right_elbow", 1,
+        {"a fixed joint",
+         two_arms,
+         "camera_mount,right_lift,right_elbow",
+         1,
          {"robot.urdf: error: --joints: joint camera_mount, for the base, is not revolute or continuous: the viewer's "
           "joints turn"}},
-        {"no such joint", two_arms, "right_pan,right_lift,wrist", 1,
+        {"no such joint",
+         two_arms,
+         "right_pan,right_lift,wrist",
+         1,
          {"robot.urdf: error: --joints: the robot has no joint named wrist"}},
         {"two names", two_arms, "right_pan,right_lift", 2, {}},
     };
@@ -458,12 +529,13 @@ TEST(urdf_import, joints_names_the_arm_of_a_branching_robot) {
         fs::path folder = fresh_folder();
         write_text(folder / "robot.urdf", c.robot);
         run_result result =
-            run(folder, tool + " import robot.urdf " + (c.joints.empty() ? "" : "--joints " + c.joints) + " " + c.options +
-                            " -o robot.dat");
+            run(folder, tool + " import robot.urdf " + (c.joints.empty() ? "" : "--joints " + c.joints) + " " +
+                            c.options + " -o robot.dat");
         EXPECT_EQ(result.status, c.status) << c.name << "\n" << result.out;
         EXPECT_EQ(fs::exists(folder / "robot.dat"), c.status == 0) << c.name;
         if (c.status == 0) {
-            for (const std::string& line : c.lines) EXPECT_TRUE(has_line(result.out, line)) << c.name << ": missing " << line << "\n" << result.out;
+            for (const std::string& line : c.lines)
+                EXPECT_TRUE(has_line(result.out, line)) << c.name << ": missing " << line << "\n" << result.out;
         } else {
             EXPECT_EQ(lines_of(result.out), c.lines) << c.name;
         }
@@ -489,30 +561,33 @@ TEST(urdf_import, each_refusal_is_one_line_and_writes_nothing) {
                   "arm needs three: a base, a shoulder and an elbow",
          true},
         {"the shoulder 1.72 degrees from square", arm([](test_arm& a) { a.shoulder_axis = "0 1 0.03"; }),
-         prefix + "no three of the robot's turning joints make an arm like the viewer's (a base; then a joint within 1 "
-                  "degree of a right angle to it; then one within 1 degree of parallel to that, away from its axis): the "
-                  "closest are pan, lift and elbow, 1.72 degrees from a right angle and 1.72 from parallel: --joints "
-                  "pan,lift,elbow",
+         prefix +
+             "no three of the robot's turning joints make an arm like the viewer's (a base; then a joint within 1 "
+             "degree of a right angle to it; then one within 1 degree of parallel to that, away from its axis): the "
+             "closest are pan, lift and elbow, 1.72 degrees from a right angle and 1.72 from parallel: --joints "
+             "pan,lift,elbow",
          true},
         {"the shoulder 1.72 degrees from square, named", arm([](test_arm& a) { a.shoulder_axis = "0 1 0.03"; }),
          prefix + "the shoulder axis (lift) is 1.72 degrees from a right angle to the base axis (pan); the viewer's "
                   "joints need it within 1 degree",
          true, "--joints pan,lift,elbow"},
         {"the elbow 1.72 degrees from parallel", arm([](test_arm& a) { a.elbow_axis = "0.03 -1 0"; }),
-         prefix + "no three of the robot's turning joints make an arm like the viewer's (a base; then a joint within 1 "
-                  "degree of a right angle to it; then one within 1 degree of parallel to that, away from its axis): the "
-                  "closest are pan, lift and elbow, 0.00 degrees from a right angle and 1.72 from parallel: --joints "
-                  "pan,lift,elbow",
+         prefix +
+             "no three of the robot's turning joints make an arm like the viewer's (a base; then a joint within 1 "
+             "degree of a right angle to it; then one within 1 degree of parallel to that, away from its axis): the "
+             "closest are pan, lift and elbow, 0.00 degrees from a right angle and 1.72 from parallel: --joints "
+             "pan,lift,elbow",
          true},
         {"the elbow 1.72 degrees from parallel, named", arm([](test_arm& a) { a.elbow_axis = "0.03 -1 0"; }),
          prefix + "the elbow axis (elbow) is 1.72 degrees from parallel to the shoulder axis (lift); the viewer's "
                   "joints need it within 1 degree",
          true, "--joints pan,lift,elbow"},
         {"the elbow on the shoulder axis", arm([](test_arm& a) { a.elbow_origin = "0 0.1 0"; }),
-         prefix + "no three of the robot's turning joints make an arm like the viewer's (a base; then a joint within 1 "
-                  "degree of a right angle to it; then one within 1 degree of parallel to that, away from its axis): the "
-                  "closest are pan, lift and elbow, 0.00 degrees from a right angle and 0.00 from parallel, the third on "
-                  "the second's axis: --joints pan,lift,elbow",
+         prefix +
+             "no three of the robot's turning joints make an arm like the viewer's (a base; then a joint within 1 "
+             "degree of a right angle to it; then one within 1 degree of parallel to that, away from its axis): the "
+             "closest are pan, lift and elbow, 0.00 degrees from a right angle and 0.00 from parallel, the third on "
+             "the second's axis: --joints pan,lift,elbow",
          true},
         {"the elbow on the shoulder axis, named", arm([](test_arm& a) { a.elbow_origin = "0 0.1 0"; }),
          prefix + "the elbow axis (elbow) lies on the shoulder axis (lift): there is no distance between them for the "
@@ -525,8 +600,9 @@ TEST(urdf_import, each_refusal_is_one_line_and_writes_nothing) {
         {"a mesh scaled flat", arm([](test_arm& a) { a.forearm_scale = "0.001 0 0.001"; }),
          prefix + "link fore: mesh meshes/fore.stl has a scale of 0, which flattens it", true},
         {"a package nobody has", arm([](test_arm& a) { a.forearm_mesh = "package://nobody/fore.stl"; }),
-         prefix + "link fore: mesh package://nobody/fore.stl: no package nobody is known: give the folder that holds it "
-                  "with --package-path DIR, or set ROS_PACKAGE_PATH",
+         prefix +
+             "link fore: mesh package://nobody/fore.stl: no package nobody is known: give the folder that holds it "
+             "with --package-path DIR, or set ROS_PACKAGE_PATH",
          true},
         {"a web address", arm([](test_arm& a) { a.forearm_mesh = "http://example.com/fore.stl"; }),
          prefix + "link fore: mesh http://example.com/fore.stl: a http:// address names no file here: use a file name, "
@@ -539,20 +615,21 @@ TEST(urdf_import, each_refusal_is_one_line_and_writes_nothing) {
         {"a xacro file",
          "<?xml version=\"1.0\"?>\n<robot name=\"arm\" xmlns:xacro=\"http://www.ros.org/wiki/xacro\">\n"
          "  <xacro:property name=\"length\" value=\"0.3\"/>\n  <link name=\"base\"/>\n</robot>\n",
-         prefix + "this is a xacro file (it uses <xacro:property> at line 3): run xacro first (xacro FILE > robot.urdf), "
-                  "and import its output",
+         prefix +
+             "this is a xacro file (it uses <xacro:property> at line 3): run xacro first (xacro FILE > robot.urdf), "
+             "and import its output",
          true},
         {"a xacro substitution under another prefix",
          "<?xml version=\"1.0\"?>\n<robot name=\"arm\" xmlns:x=\"http://wiki.ros.org/xacro\">\n"
          "  <link name=\"base\"><visual><geometry><box size=\"${size} 1 1\"/></geometry></visual></link>\n</robot>\n",
-         prefix + "this is a xacro file (it uses the substitution ${size} 1 1 at line 3): run xacro first (xacro FILE > "
-                  "robot.urdf), and import its output",
+         prefix +
+             "this is a xacro file (it uses the substitution ${size} 1 1 at line 3): run xacro first (xacro FILE > "
+             "robot.urdf), and import its output",
          true},
         {"malformed XML", "<robot name=\"arm\">\n  <link name=\"base\">\n</robot>\n",
          prefix + "malformed XML at line 2: an element is not closed, or closed by another's end tag (in <link>)",
          true},
-        {"a joint to a link that is not there",
-         arm([](test_arm& a) {
+        {"a joint to a link that is not there", arm([](test_arm& a) {
              a.extra = "<joint name=\"tool\" type=\"fixed\"><parent link=\"fore\"/><child link=\"flange\"/></joint>\n";
          }),
          prefix + "Failed to build tree: child link [flange] of joint [tool] not found", true},
@@ -578,23 +655,25 @@ TEST(urdf_import, each_refusal_is_one_line_and_writes_nothing) {
              return "<robot name=\"deep\">" + open + close + "</robot>\n";
          }(),
          prefix + "its elements nest more than 1000 deep, far past any robot description", true},
-        {"a joint whose child is its parent",
-         arm([](test_arm& a) { a.extra = "<joint name=\"spin\" type=\"fixed\"><parent link=\"fore\"/><child link=\"fore\"/></joint>\n"; }),
+        {"a joint whose child is its parent", arm([](test_arm& a) {
+             a.extra = "<joint name=\"spin\" type=\"fixed\"><parent link=\"fore\"/><child link=\"fore\"/></joint>\n";
+         }),
          prefix + "joint spin: its child link fore is its own parent", true},
-        {"a link with two parents",
-         arm([](test_arm& a) {
-             a.extra = "<link name=\"tool\"/>\n"
-                       "<joint name=\"t1\" type=\"fixed\"><parent link=\"fore\"/><child link=\"tool\"/></joint>\n"
-                       "<joint name=\"t2\" type=\"fixed\"><parent link=\"upper\"/><child link=\"tool\"/></joint>\n";
+        {"a link with two parents", arm([](test_arm& a) {
+             a.extra =
+                 "<link name=\"tool\"/>\n"
+                 "<joint name=\"t1\" type=\"fixed\"><parent link=\"fore\"/><child link=\"tool\"/></joint>\n"
+                 "<joint name=\"t2\" type=\"fixed\"><parent link=\"upper\"/><child link=\"tool\"/></joint>\n";
          }),
          prefix + "link tool has two parents, through the joints t1 and t2: a robot's links must form a tree", true},
-        {"a loop of joints",
-         arm([](test_arm& a) {
-             a.extra = "<link name=\"a\"/><link name=\"b\"/>\n"
-                       "<joint name=\"ab\" type=\"fixed\"><parent link=\"a\"/><child link=\"b\"/></joint>\n"
-                       "<joint name=\"ba\" type=\"fixed\"><parent link=\"b\"/><child link=\"a\"/></joint>\n";
+        {"a loop of joints", arm([](test_arm& a) {
+             a.extra =
+                 "<link name=\"a\"/><link name=\"b\"/>\n"
+                 "<joint name=\"ab\" type=\"fixed\"><parent link=\"a\"/><child link=\"b\"/></joint>\n"
+                 "<joint name=\"ba\" type=\"fixed\"><parent link=\"b\"/><child link=\"a\"/></joint>\n";
          }),
-         prefix + "link a lies on a loop of joints, out of reach of the root link base: a robot's links must form a tree",
+         prefix +
+             "link a lies on a loop of joints, out of reach of the root link base: a robot's links must form a tree",
          true},
         {"an origin past any robot", arm([](test_arm& a) { a.elbow_origin = "1e300 0 0.15"; }),
          prefix + "joint elbow: its origin (1e+300 0 0.15) lies over 1e+06 of the URDF's units from its parent link, "
@@ -626,8 +705,9 @@ TEST(urdf_import, each_refusal_is_one_line_and_writes_nothing) {
          prefix + "link fore: mesh /etc/passwd.ase: .ase is not a mesh format the import reads: give it as STL, OBJ, "
                   "PLY, OFF, COLLADA (.dae, .zae), glTF (.gltf, .glb), 3DS or FBX",
          true},
-        {"a shape urdfdom would leave out",
-         arm([](test_arm& a) { a.upper_collision = "<collision><geometry><box size=\"0.3 0.04\"/></geometry></collision>\n"; }),
+        {"a shape urdfdom would leave out", arm([](test_arm& a) {
+             a.upper_collision = "<collision><geometry><box size=\"0.3 0.04\"/></geometry></collision>\n";
+         }),
          prefix + "Parser found 2 elements but 3 expected while parsing vector [0.3 0.04]", true},
     };
     for (const auto& c : cases) {
@@ -695,8 +775,8 @@ TEST(urdf_import, a_long_comment_first_or_an_axis_written_long_or_short_changes_
     }
     fs::path commented = arm_folder();
     std::string u = urdf_text({});
-    write_text(commented / "arm.urdf", "<!--" + std::string(1536 * 1024, '-').replace(0, 1, " ") + " -->\n" +
-                                           u.substr(u.find("<robot")));
+    write_text(commented / "arm.urdf",
+               "<!--" + std::string(1536 * 1024, '-').replace(0, 1, " ") + " -->\n" + u.substr(u.find("<robot")));
     EXPECT_EQ(run(commented, import_arm).out, plain.out);
 }
 
@@ -704,9 +784,10 @@ TEST(urdf_import, a_long_comment_first_or_an_axis_written_long_or_short_changes_
 // is a solid for its own size, however small the object's volume is for its whole extent.
 TEST(urdf_import, a_shape_far_from_the_rest_of_its_object_is_a_piece_of_its_own) {
     test_arm arm;
-    arm.extra = "<link name=\"far\"><visual><origin xyz=\"-1e5 0 0\"/><geometry><box size=\"0.1 0.1 0.1\"/>"
-                "</geometry></visual></link>\n<joint name=\"away\" type=\"fixed\"><parent link=\"fore\"/>"
-                "<child link=\"far\"/></joint>\n";
+    arm.extra =
+        "<link name=\"far\"><visual><origin xyz=\"-1e5 0 0\"/><geometry><box size=\"0.1 0.1 0.1\"/>"
+        "</geometry></visual></link>\n<joint name=\"away\" type=\"fixed\"><parent link=\"fore\"/>"
+        "<child link=\"far\"/></joint>\n";
     fs::path folder = arm_folder(arm);
     run_result result = run(folder, import_arm);
     EXPECT_EQ(result.status, 0) << result.out << result.err;
@@ -761,10 +842,12 @@ TEST(urdf_import, many_shapes_are_placed_and_one_cap_holds_their_corners) {
         test_arm arm;
         arm.extra = "<link name=\"tool\">\n";
         for (int k = 0; k < visuals; ++k)
-            arm.extra += "<visual><origin xyz=\"" + std::to_string(0.001 * (k % 20)) + " " + std::to_string(0.001 * (k / 20)) +
-                         " 0\"/><geometry><mesh filename=\"" + mesh + "\"/></geometry></visual>\n";
-        arm.extra += "</link>\n<joint name=\"mount\" type=\"fixed\"><parent link=\"fore\"/><child link=\"tool\"/>"
-                     "<origin xyz=\"0.3 0 0\"/></joint>\n";
+            arm.extra += "<visual><origin xyz=\"" + std::to_string(0.001 * (k % 20)) + " " +
+                         std::to_string(0.001 * (k / 20)) + " 0\"/><geometry><mesh filename=\"" + mesh +
+                         "\"/></geometry></visual>\n";
+        arm.extra +=
+            "</link>\n<joint name=\"mount\" type=\"fixed\"><parent link=\"fore\"/><child link=\"tool\"/>"
+            "<origin xyz=\"0.3 0 0\"/></joint>\n";
         return arm_folder(arm);
     };
     // 500 visuals of one mesh of 2,000 triangles: a million triangles in one object.
@@ -786,11 +869,13 @@ TEST(urdf_import, many_shapes_are_placed_and_one_cap_holds_their_corners) {
 
     // One COLLADA file whose scene places its one mesh 400 times: the reader stops at the cap.
     std::string collada = collada_text(tube_mesh(100, 100, 0.01, 0.02), 1, "Z_UP");
-    std::string node = "    <node id=\"part\" name=\"part\" type=\"NODE\"><instance_geometry url=\"#part-mesh\"/></node>\n";
+    std::string node =
+        "    <node id=\"part\" name=\"part\" type=\"NODE\"><instance_geometry url=\"#part-mesh\"/></node>\n";
     std::string nodes;
     for (int k = 0; k < 400; ++k)
-        nodes += "    <node id=\"p" + std::to_string(k) + "\" name=\"p" + std::to_string(k) + "\" type=\"NODE\"><translate>" +
-                 std::to_string(k) + " 0 0</translate><instance_geometry url=\"#part-mesh\"/></node>\n";
+        nodes += "    <node id=\"p" + std::to_string(k) + "\" name=\"p" + std::to_string(k) +
+                 "\" type=\"NODE\"><translate>" + std::to_string(k) +
+                 " 0 0</translate><instance_geometry url=\"#part-mesh\"/></node>\n";
     collada.replace(collada.find(node), node.size(), nodes);
     write_text(over / "instances.dae", collada);
     run_result instances = run(over, tool + " import --fit instances.dae -o robot.dat");
@@ -820,7 +905,8 @@ TEST(urdf_import, collision_shapes_and_primitives_are_fitted_where_they_are) {
     // With --collision: a sphere on the turret, a cylinder along the upper arm and one along
     // the forearm, tilted 30 degrees down in the shown pose.
     test_arm arm;
-    arm.turret_collision = "<collision><origin xyz=\"0 0 0.1\"/><geometry><sphere radius=\"0.05\"/></geometry></collision>\n";
+    arm.turret_collision =
+        "<collision><origin xyz=\"0 0 0.1\"/><geometry><sphere radius=\"0.05\"/></geometry></collision>\n";
     arm.upper_collision =
         "<collision><origin xyz=\"0.129903810567666 0 0.075\" rpy=\"0 1.0471975511966 0\"/>"
         "<geometry><cylinder radius=\"0.02\" length=\"0.3\"/></geometry></collision>\n";
@@ -831,7 +917,8 @@ TEST(urdf_import, collision_shapes_and_primitives_are_fitted_where_they_are) {
     run_result result = run(folder, tool + " import arm.urdf --collision -o robot.dat");
     ASSERT_EQ(result.status, 0) << result.out;
     EXPECT_EQ(run(folder, tool + " check --strict").status, 0);
-    for (const char* piece : {"object 0 (base): ", "fitted to 1280 triangles", "object 1 (link 1): ", "fitted to 256 triangles"})
+    for (const char* piece :
+         {"object 0 (base): ", "fitted to 1280 triangles", "object 1 (link 1): ", "fitted to 256 triangles"})
         EXPECT_NE(result.out.find(piece), std::string::npos) << "missing: " << piece << "\nin:\n" << result.out;
 
     // The forearm's cylinder: its ends' centres, and its radius across each axis.
@@ -839,7 +926,8 @@ TEST(urdf_import, collision_shapes_and_primitives_are_fitted_where_they_are) {
     vec3 end1 = to_model(transform_point(fore_frame(0, test_arm_tilt_degrees, 0), {0.3, 0, 0}));
     vec3 axis = unit(end1 - end0);
     double r = 0.03 * scale;
-    vec3 across{r * std::sqrt(1 - axis[0] * axis[0]), r * std::sqrt(1 - axis[1] * axis[1]), r * std::sqrt(1 - axis[2] * axis[2])};
+    vec3 across{r * std::sqrt(1 - axis[0] * axis[0]), r * std::sqrt(1 - axis[1] * axis[1]),
+                r * std::sqrt(1 - axis[2] * axis[2])};
     const box_extent expected[] = {
         {{-0.05 * scale, -0.05 * scale, -0.15 * scale}, {0.05 * scale, 0.05 * scale, -0.05 * scale}},
         {{0, -0.02 * scale, -0.02 * scale}, {40, 0.02 * scale, 0.02 * scale}},

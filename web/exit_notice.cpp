@@ -16,5 +16,4 @@ extern "C" {
     tell_page_of_exit(status);
     __real_exit(status);
 }
-
 }

@@ -2,8 +2,8 @@
 // it. The page writes the file's bytes to incoming_name in the working folder; it is read
 // by the viewer's own reader and, if accepted, becomes robot.dat there. A refused file
 // prints the line the viewer prints at start-up, and the model and pose shown stay.
-#include <GL/glut.h>
 #include <emscripten/emscripten.h>
+#include <GL/glut.h>
 
 #include <array>
 #include <cstdint>

@@ -65,10 +65,10 @@ arm_framing frame_arm(const std::array<std::vector<vec3>, 3>& corners) {
                         if (!view_position(p, right, up)) {
                             where = "comes nearer the camera than its near plane";
                         } else if (std::fabs(right) > 1 || std::fabs(up) > 1) {
-                            where = std::fabs(up) >= std::fabs(right) ? (up > 0 ? "leaves the window at the top"
-                                                                               : "leaves the window at the bottom")
-                                                                      : (right > 0 ? "leaves the window on the right"
-                                                                                   : "leaves the window on the left");
+                            where =
+                                std::fabs(up) >= std::fabs(right)
+                                    ? (up > 0 ? "leaves the window at the top" : "leaves the window at the bottom")
+                                    : (right > 0 ? "leaves the window on the right" : "leaves the window on the left");
                         } else {
                             continue;
                         }

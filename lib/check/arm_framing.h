@@ -15,11 +15,11 @@ namespace check {
 using geometry::vec3;
 
 struct arm_framing {
-    int poses = 0;           // poses tried
-    int poses_out = 0;       // poses in which some corner leaves the window
+    int poses = 0;                 // poses tried
+    int poses_out = 0;             // poses in which some corner leaves the window
     std::array<int, 3> example{};  // the one of them nearest the rest pose
-    int object = 0;          // what leaves the window there
-    std::string where;       // "the top", "the left side", ..., or "nearer than the camera's near plane"
+    int object = 0;                // what leaves the window there
+    std::string where;             // "the top", "the left side", ..., or "nearer than the camera's near plane"
 };
 
 // The base's, link 1's and link 2's corners, in model units at the rest pose.

@@ -83,7 +83,8 @@ framing frame_model(const std::vector<std::vector<vec3>>& corners, const std::ve
     std::vector<vec3> all;
     for (const auto& object : corners) all.insert(all.end(), object.begin(), object.end());
     f.too_small = diagonal(box_of(all)) < least_size;
-    for (std::size_t i = 0; i < corners.size(); ++i) f.encloses_eye = f.encloses_eye || inside(corners[i], loops[i], cam.eye_point);
+    for (std::size_t i = 0; i < corners.size(); ++i)
+        f.encloses_eye = f.encloses_eye || inside(corners[i], loops[i], cam.eye_point);
     for (const vec3& p : all) {
         ++f.corners;
         if (reach(cam, p) > 1) ++f.corners_out_of_view;

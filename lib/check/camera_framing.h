@@ -14,11 +14,11 @@ using geometry::loop;
 using geometry::vec3;
 
 struct framing {
-    bool too_small = false;      // under about 5 units across
-    bool encloses_eye = false;   // some object holds the camera's eye point
-    int corners_out_of_view = 0; // corners outside the window or nearer than the near plane
+    bool too_small = false;       // under about 5 units across
+    bool encloses_eye = false;    // some object holds the camera's eye point
+    int corners_out_of_view = 0;  // corners outside the window or nearer than the near plane
     int corners = 0;
-    double scale = 1;            // the scale about the origin that frames the model
+    double scale = 1;  // the scale about the origin that frames the model
 };
 
 // Objects as their corners and faces, counter-clockwise from outside, as drawn at rest.

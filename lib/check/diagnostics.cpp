@@ -11,7 +11,6 @@
 
 namespace check {
 
-
 void add_error(diagnostics& d, int line, const std::string& text) {
     d.found.push_back({line, true, diagnostic_kind::refusal, text});
 }

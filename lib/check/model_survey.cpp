@@ -7,10 +7,10 @@
 
 #include "geometry/polygon_shape.h"
 #include "geometry/surface.h"
+#include "model/face_normal.h"
 #include "model/face_walk.h"
 #include "model/model_records.h"
 #include "model/robot_store.h"
-#include "model/face_normal.h"
 
 namespace check {
 
@@ -27,8 +27,12 @@ struct object_survey {
     double volume = 0;
 };
 
-int face_index(const object_survey& s, const face* f) { return static_cast<int>(f - faces.data()) - s.record->face_base; }
-int edge_index(const object_survey& s, const edge* e) { return static_cast<int>(e - edges.data()) - s.record->edge_base; }
+int face_index(const object_survey& s, const face* f) {
+    return static_cast<int>(f - faces.data()) - s.record->face_base;
+}
+int edge_index(const object_survey& s, const edge* e) {
+    return static_cast<int>(e - edges.data()) - s.record->edge_base;
+}
 int vertex_index(const object_survey& s, const vertex* v) {
     return static_cast<int>(v - vertices.data()) - s.record->vertex_base;
 }
@@ -40,12 +44,14 @@ void survey_shape(diagnostics& d, object_survey& s, const face* f, const corner_
     int j = face_index(s, f), line = record_of(f).line;
     corner normal{};
     if (n < 3) {
-        add_warning(d, line, diagnostic_kind::face, "object %d, face %d: its boundary closes after %d edge%s, so it has no area and is not drawn",
-                    s.i, j, n, n == 1 ? "" : "s");
+        add_warning(d, line, diagnostic_kind::face,
+                    "object %d, face %d: its boundary closes after %d edge%s, so it has no area and is not drawn", s.i,
+                    j, n, n == 1 ? "" : "s");
         return;
     }
     if (!polygon_normal(corners, n, normal)) {
-        add_warning(d, line, diagnostic_kind::face, "object %d, face %d: its corners all lie on one line, so it has no area and is not drawn", s.i, j);
+        add_warning(d, line, diagnostic_kind::face,
+                    "object %d, face %d: its corners all lie on one line, so it has no area and is not drawn", s.i, j);
         return;
     }
     if (!corner_normal(corners, n, normal))
@@ -57,10 +63,12 @@ void survey_shape(diagnostics& d, object_survey& s, const face* f, const corner_
     for (int k = 0; k < n; ++k) polygon.push_back(to_vec3(corners[static_cast<std::size_t>(k)]));
     polygon_shape shape = shape_of(polygon);
     if (shape.off_plane > shape_tolerance * shape.size)
-        add_warning(d, line, diagnostic_kind::face, "object %d, face %d: its corners are not in one plane (one is %.3g off it, over %.3g)", s.i, j,
+        add_warning(d, line, diagnostic_kind::face,
+                    "object %d, face %d: its corners are not in one plane (one is %.3g off it, over %.3g)", s.i, j,
                     shape.off_plane, shape_tolerance * shape.size);
     if (shape.turns_back_at >= 0)
-        add_warning(d, line, diagnostic_kind::face, "object %d, face %d: it is not convex (its boundary turns back at corner %d)", s.i, j,
+        add_warning(d, line, diagnostic_kind::face,
+                    "object %d, face %d: it is not convex (its boundary turns back at corner %d)", s.i, j,
                     shape.turns_back_at);
     s.volume += fan_volume(polygon);
 }
@@ -98,8 +106,13 @@ void survey_walk(diagnostics& d, object_survey& s, const face* f) {
 
 object_summary survey_object(diagnostics& d, int i) {
     const object_record& o = object_records[static_cast<std::size_t>(i)];
-    object_survey s{i, &o, std::vector<int>(static_cast<std::size_t>(o.no_e)), std::vector<int>(static_cast<std::size_t>(o.no_e)),
-                    std::vector<bool>(static_cast<std::size_t>(o.no_v)), true, 0};
+    object_survey s{i,
+                    &o,
+                    std::vector<int>(static_cast<std::size_t>(o.no_e)),
+                    std::vector<int>(static_cast<std::size_t>(o.no_e)),
+                    std::vector<bool>(static_cast<std::size_t>(o.no_v)),
+                    true,
+                    0};
     std::vector<bool> listed(static_cast<std::size_t>(o.no_f));
     object_summary summary{0, false, 0, {}, {}};
     for (const face* f = objects[static_cast<std::size_t>(i)]; f != nullptr; f = f->next) {
@@ -113,7 +126,8 @@ object_summary survey_object(diagnostics& d, int i) {
         std::size_t slot = static_cast<std::size_t>(o.edge_base + k);
         int w0 = s.walks0[static_cast<std::size_t>(k)], w1 = s.walks1[static_cast<std::size_t>(k)];
         if (w0 == 0 && w1 == 0) {
-            add_warning(d, edge_records[slot].vertex_line, diagnostic_kind::edge, "object %d, edge %d: no listed face's boundary walk uses it", i, k);
+            add_warning(d, edge_records[slot].vertex_line, diagnostic_kind::edge,
+                        "object %d, edge %d: no listed face's boundary walk uses it", i, k);
         } else if (w0 != 1 || w1 != 1) {
             once_each_way = false;
             add_warning(d, edge_records[slot].vertex_line, diagnostic_kind::edge,
@@ -126,8 +140,8 @@ object_summary survey_object(diagnostics& d, int i) {
             const face* f = beside[side];
             if (f != nullptr && (side == 0 ? w0 : w1) == 0 && listed[static_cast<std::size_t>(face_index(s, f))])
                 add_warning(d, edge_records[slot].link_line, diagnostic_kind::edge,
-                            "object %d, edge %d: its face%zu is face %d, but that face's walk does not pass along it", i,
-                            k, side, face_index(s, f));
+                            "object %d, edge %d: its face%zu is face %d, but that face's walk does not pass along it",
+                            i, k, side, face_index(s, f));
         }
     }
     for (int j = 0; j < o.no_f; ++j)
@@ -137,10 +151,12 @@ object_summary survey_object(diagnostics& d, int i) {
     for (int k = 0; k < o.no_v; ++k) {
         std::size_t slot = static_cast<std::size_t>(o.vertex_base + k);
         if (!s.vertex_used[static_cast<std::size_t>(k)])
-            add_warning(d, vertex_lines[slot], diagnostic_kind::vertex, "object %d, vertex %d: it is a corner of no listed face", i, k);
+            add_warning(d, vertex_lines[slot], diagnostic_kind::vertex,
+                        "object %d, vertex %d: it is a corner of no listed face", i, k);
         for (int m = 0; m < k; ++m)
             if (vertices[static_cast<std::size_t>(o.vertex_base + m)].xyz == vertices[slot].xyz) {
-                add_warning(d, vertex_lines[slot], diagnostic_kind::vertex, "object %d, vertex %d: it is at the same place as vertex %d", i, k, m);
+                add_warning(d, vertex_lines[slot], diagnostic_kind::vertex,
+                            "object %d, vertex %d: it is at the same place as vertex %d", i, k, m);
                 break;
             }
     }
@@ -154,7 +170,8 @@ object_summary survey_object(diagnostics& d, int i) {
     summary.high = box.high;
     if (summary.closed && s.volume < 0)
         add_warning(d, o.first_face_line, diagnostic_kind::object,
-                    "object %d: its faces point inward (volume %.6g): walk every face the other way round", i, s.volume);
+                    "object %d: its faces point inward (volume %.6g): walk every face the other way round", i,
+                    s.volume);
     return summary;
 }
 
@@ -166,11 +183,12 @@ std::vector<object_summary> survey_model(diagnostics& d) {
                     "the file has %d object%s; the viewer draws objects 0, 1 and 2, and nothing where one is missing",
                     no_object, no_object == 1 ? "" : "s");
     if (no_object > 3)
-        add_warning(d, object_count_line, diagnostic_kind::object_count, "the file has %d objects; the viewer never draws those after object 2",
-                    no_object);
+        add_warning(d, object_count_line, diagnostic_kind::object_count,
+                    "the file has %d objects; the viewer never draws those after object 2", no_object);
     std::vector<object_summary> summaries;
     for (int i = 0; i < no_object; ++i) summaries.push_back(survey_object(d, i));
-    if (trailing_line > 0) add_warning(d, trailing_line, diagnostic_kind::trailing_text, "text after the last object is ignored");
+    if (trailing_line > 0)
+        add_warning(d, trailing_line, diagnostic_kind::trailing_text, "text after the last object is ignored");
     return summaries;
 }
 

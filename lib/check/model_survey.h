@@ -13,8 +13,8 @@ namespace check {
 
 struct object_summary {
     int listed_faces;
-    bool closed;          // every edge walked once each way by listed faces, corners in step
-    double volume;        // meaningful only when closed; negative when faces point inward
+    bool closed;                      // every edge walked once each way by listed faces, corners in step
+    double volume;                    // meaningful only when closed; negative when faces point inward
     std::array<double, 3> low, high;  // bounding box of the object's vertices
 };
 

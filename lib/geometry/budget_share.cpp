@@ -38,7 +38,8 @@ std::vector<std::vector<std::size_t>> allowed(const std::vector<std::vector<shar
         for (std::size_t k : order) {
             bool beaten = false;
             for (std::size_t j : kept[i])
-                beaten = beaten || (own[j].faces <= own[k].faces && own[j].edges <= own[k].edges && own[j].vertices <= own[k].vertices);
+                beaten = beaten || (own[j].faces <= own[k].faces && own[j].edges <= own[k].edges &&
+                                    own[j].vertices <= own[k].vertices);
             if (!beaten) kept[i].push_back(k);
         }
     }
@@ -124,16 +125,18 @@ bool share_tables(const std::vector<std::vector<share_option>>& options, const t
             if (own.empty()) continue;
             const share_option* cheapest = &own.front();
             for (const share_option& o : own)
-                if (o.faces + o.edges + o.vertices < cheapest->faces + cheapest->edges + cheapest->vertices) cheapest = &o;
+                if (o.faces + o.edges + o.vertices < cheapest->faces + cheapest->edges + cheapest->vertices)
+                    cheapest = &o;
             least += *cheapest;
         }
         char text[200];
         if (none)
             std::snprintf(text, sizeof text, "an object has no fit at all");
         else
-            std::snprintf(text, sizeof text,
-                          "even the coarsest fits need %zu faces, %zu edges and %zu vertices; the tables hold %zu, %zu and %zu",
-                          least.faces, least.edges, least.vertices, budget.faces, budget.edges, budget.vertices);
+            std::snprintf(
+                text, sizeof text,
+                "even the coarsest fits need %zu faces, %zu edges and %zu vertices; the tables hold %zu, %zu and %zu",
+                least.faces, least.edges, least.vertices, budget.faces, budget.edges, budget.vertices);
         why = text;
         return false;
     }

@@ -41,8 +41,8 @@ bool hull_of(const std::vector<vec3>& points, convex_hull& hull, std::string& wh
     qhT* qh = &context;
     qh_zero(qh, errors);
     char options[] = "qhull Qt";  // triangulated output; qhull merges facets it cannot tell apart
-    int status = qh_new_qhull(qh, 3, static_cast<int>(points.size()), coordinates.data(), False, options, nullptr,
-                              errors);
+    int status =
+        qh_new_qhull(qh, 3, static_cast<int>(points.size()), coordinates.data(), False, options, nullptr, errors);
     bool built = status == 0;
     if (built) {
         std::vector<int> index_of(static_cast<std::size_t>(qh->num_points), -1);
@@ -59,7 +59,8 @@ bool hull_of(const std::vector<vec3>& points, convex_hull& hull, std::string& wh
             int k = 0;
             vertexT** vertexp;
             FOREACHvertex_(facet->vertices) {
-                if (k < 3) t[static_cast<std::size_t>(k)] = index_of[static_cast<std::size_t>(qh_pointid(qh, vertex->point))];
+                if (k < 3)
+                    t[static_cast<std::size_t>(k)] = index_of[static_cast<std::size_t>(qh_pointid(qh, vertex->point))];
                 ++k;
             }
             if (k != 3) continue;  // with Qt every facet is a triangle

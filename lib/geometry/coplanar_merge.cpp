@@ -64,7 +64,8 @@ void disown(edge_owner& owner, const loop& l) {
 }
 
 // Joins pairs of neighbours until no join is acceptable. Returns true if any was made.
-bool join_pairs(const std::vector<vec3>& corners, std::vector<loop>& loops, std::vector<bool>& alive, edge_owner& owner) {
+bool join_pairs(const std::vector<vec3>& corners, std::vector<loop>& loops, std::vector<bool>& alive,
+                edge_owner& owner) {
     bool any = false;
     for (bool merged = true; merged;) {
         merged = false;
@@ -102,7 +103,7 @@ bool ring_round(int v, std::size_t first, const std::vector<loop>& loops, const 
         fan.push_back(current);
         ring.insert(ring.end(), path.begin() + (fan.size() == 1 ? 1 : 2), path.end());
         auto next = owner.find({v, path.back()});  // the loop across the edge before -> v
-        if (next == owner.end()) return false;      // v is on the surface's border
+        if (next == owner.end()) return false;     // v is on the surface's border
         if (next->second == first) {
             ring.pop_back();  // the last path ends where the first began
             return fan.size() > 1;

@@ -13,9 +13,8 @@ std::vector<int> weld_corners(const std::vector<vec3>& corners, std::vector<vec3
     // Each corner sorted with its index beside it, so that the sort reads no other memory.
     std::vector<std::pair<vec3, int>> order(corners.size());
     for (std::size_t k = 0; k < corners.size(); ++k) order[k] = {corners[k], static_cast<int>(k)};
-    std::sort(order.begin(), order.end(), [](const std::pair<vec3, int>& a, const std::pair<vec3, int>& b) {
-        return a.first < b.first;
-    });
+    std::sort(order.begin(), order.end(),
+              [](const std::pair<vec3, int>& a, const std::pair<vec3, int>& b) { return a.first < b.first; });
     std::vector<int> index_of(corners.size());
     distinct.clear();
     for (std::size_t k = 0; k < order.size(); ++k) {

@@ -30,10 +30,10 @@ bool may_merge_within(const std::vector<vec3>& corners, const std::vector<std::a
                       std::size_t most);
 
 enum class exact_outcome {
-    made,         // out holds the solid
-    no_triangles, // no triangle with three distinct corners
-    not_closed,   // open, or not turned one way: see out.use
-    no_volume,    // closed, but encloses (next to) nothing
+    made,          // out holds the solid
+    no_triangles,  // no triangle with three distinct corners
+    not_closed,    // open, or not turned one way: see out.use
+    no_volume,     // closed, but encloses (next to) nothing
 };
 
 exact_outcome make_exact_solid(const std::vector<vec3>& corners, const std::vector<std::array<int, 3>>& triangles,

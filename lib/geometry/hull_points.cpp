@@ -23,7 +23,7 @@ constexpr std::size_t exact_below = 2000;
 
 // Two levels of cells: the fine cells hold a few dozen points of a surface, so that a
 // support query opens few points; the coarse ones let it pass over most fine cells at once.
-constexpr std::uint32_t coarse_side = 16;  // coarse cells along each axis
+constexpr std::uint32_t coarse_side = 16;     // coarse cells along each axis
 constexpr std::uint32_t fine_per_coarse = 4;  // fine cells along each axis of a coarse one
 constexpr std::uint32_t fine_side = coarse_side * fine_per_coarse;
 constexpr int first_directions = 512;      // support points looked for at first
@@ -53,8 +53,8 @@ struct cell_list {
 
 struct cell_grid {
     std::unique_ptr<point[]> grouped;  // the points, fine cell by fine cell, coarse cell by coarse cell
-    cell_list fine;              // the fine cells that hold any point, coarse cell by coarse cell
-    cell_list coarse;            // the coarse cells that hold any
+    cell_list fine;                    // the fine cells that hold any point, coarse cell by coarse cell
+    cell_list coarse;                  // the coarse cells that hold any
 };
 
 // Runs work(0) and work(1) at once, on two threads: the machines this runs on
@@ -73,19 +73,21 @@ void on_two_threads(Work work) {
 std::vector<std::uint32_t> sort_by_cell(const std::vector<point>& points, const point& low, const point& high,
                                         cell_grid& g) {
     std::array<float, 3> per{};
-    for (std::size_t a = 0; a < 3; ++a) per[a] = high[a] > low[a] ? static_cast<float>(fine_side) / (high[a] - low[a]) : 0;
+    for (std::size_t a = 0; a < 3; ++a)
+        per[a] = high[a] > low[a] ? static_cast<float>(fine_side) / (high[a] - low[a]) : 0;
     auto cell_of = [&](const point& p) {
         std::uint32_t coarse = 0, fine = 0;
         for (std::size_t a = 0; a < 3; ++a) {
-            auto i = static_cast<std::uint32_t>(std::clamp(static_cast<int>((p[a] - low[a]) * per[a]), 0,
-                                                           static_cast<int>(fine_side) - 1));
+            auto i = static_cast<std::uint32_t>(
+                std::clamp(static_cast<int>((p[a] - low[a]) * per[a]), 0, static_cast<int>(fine_side) - 1));
             coarse = coarse * coarse_side + i / fine_per_coarse;
             fine = fine * fine_per_coarse + i % fine_per_coarse;
         }
         return coarse * fine_per_coarse * fine_per_coarse * fine_per_coarse + fine;
     };
     std::size_t cells = std::size_t{fine_side} * fine_side * fine_side, half = points.size() / 2;
-    std::array<std::vector<std::uint32_t>, 2> count{std::vector<std::uint32_t>(cells, 0), std::vector<std::uint32_t>(cells, 0)};
+    std::array<std::vector<std::uint32_t>, 2> count{std::vector<std::uint32_t>(cells, 0),
+                                                    std::vector<std::uint32_t>(cells, 0)};
     // Plain arrays: millions of entries, each written once, need no zeroing first.
     std::unique_ptr<std::uint32_t[]> id(new std::uint32_t[points.size()]);
     on_two_threads([&](int part) {
@@ -116,9 +118,10 @@ void box_cells(const cell_grid& g, const std::vector<std::uint32_t>& start, std:
     for (std::size_t c = 0; c + 1 < start.size(); ++c)
         if (start[c] != start[c + 1]) occupied.push_back(static_cast<std::uint32_t>(c));
     boxes.resize(occupied.size());
-    std::size_t split = static_cast<std::size_t>(
-        std::lower_bound(occupied.begin(), occupied.end(), 0U,
-                         [&](std::uint32_t c, std::uint32_t) { return start[c] < half; }) - occupied.begin());
+    std::size_t split =
+        static_cast<std::size_t>(std::lower_bound(occupied.begin(), occupied.end(), 0U,
+                                                  [&](std::uint32_t c, std::uint32_t) { return start[c] < half; }) -
+                                 occupied.begin());
     on_two_threads([&](int part) {
         std::size_t from = part == 0 ? 0 : split, to = part == 0 ? split : occupied.size();
         for (std::size_t k = from; k < to; ++k) {
@@ -313,7 +316,8 @@ std::vector<point> hull_points(const std::vector<point>& points) {
         std::size_t before = found.size();
         std::vector<std::pair<std::uint32_t, double>> beyond = supports(g, directions, hints);
         for (std::size_t k = 0; k < faces.size(); ++k)
-            if (beyond[k].second > hull.offsets[faces[k]] + hull_points_tolerance * size) found.push_back(beyond[k].first);
+            if (beyond[k].second > hull.offsets[faces[k]] + hull_points_tolerance * size)
+                found.push_back(beyond[k].first);
         if (found.size() == before) break;
     }
     std::vector<vec3> candidates;

@@ -136,7 +136,8 @@ bool climb_way(object_fit& fit, const std::vector<part_piece>& way, const table_
         std::vector<fit_ladder::plane> fixed;
         for (const piece_cut& c : piece.cuts) fixed.push_back({c.normal, c.offset + cut_overlap * diagonal});
         std::vector<fit_ladder*> own;
-        for (int sides : way.size() == 1 ? std::vector<int>(ladder_starts.begin(), ladder_starts.end()) : piece_starts) {
+        for (int sides :
+             way.size() == 1 ? std::vector<int>(ladder_starts.begin(), ladder_starts.end()) : piece_starts) {
             fit.ladders.push_back(std::make_unique<fit_ladder>(make_ladder(target, max_fit_planes, sides, fixed)));
             own.push_back(fit.ladders.back().get());
         }
@@ -181,7 +182,11 @@ bool fit_object(const std::vector<vec3>& corners, const std::vector<std::array<i
 
 namespace {
 
-enum class built { made, cannot, too_large };
+enum class built {
+    made,
+    cannot,
+    too_large
+};
 
 // The option with each piece at its step, built (its rungs made) but not yet measured.
 built build_option(std::vector<std::vector<piece_step>>& steps, const std::vector<std::size_t>& at,
@@ -215,9 +220,14 @@ bool walk_further(object_fit& fit, const table_budget& reach) {
         if (!w.started) {
             object_option here;
             switch (build_option(steps, at, reach, here)) {
-            case built::cannot: w.ended = true; continue;
-            case built::too_large: w.held = true; continue;
-            case built::made: break;
+            case built::cannot:
+                w.ended = true;
+                continue;
+            case built::too_large:
+                w.held = true;
+                continue;
+            case built::made:
+                break;
             }
             measured(here);
             w.last = fit.options.size() - 1;
@@ -230,7 +240,8 @@ bool walk_further(object_fit& fit, const table_budget& reach) {
             std::vector<std::pair<double, std::size_t>> order;
             for (std::size_t k = 0; k < at.size(); ++k)
                 if (at[k] + 1 < steps[k].size())
-                    order.push_back({-fit_error(*fit.options[w.last].pieces[k]) * fit.options[w.last].pieces[k]->diagonal, k});
+                    order.push_back(
+                        {-fit_error(*fit.options[w.last].pieces[k]) * fit.options[w.last].pieces[k]->diagonal, k});
             if (order.empty()) {
                 w.ended = true;
                 break;
@@ -265,7 +276,8 @@ bool walk_further(object_fit& fit, const table_budget& reach) {
 
 bool could_go_closer(const object_fit& fit, std::size_t k) {
     for (const way_walk& w : fit.walks)
-        if (w.held && !w.ended && w.last < fit.options.size() && fit.options[w.last].error < fit.options[k].error) return true;
+        if (w.held && !w.ended && w.last < fit.options.size() && fit.options[w.last].error < fit.options[k].error)
+            return true;
     return false;
 }
 

@@ -22,7 +22,7 @@
 namespace geometry {
 
 struct object_option : table_counts {
-    double error = 0;  // the surface measure's larger 95th percentile, a share of the diagonal
+    double error = 0;                         // the surface measure's larger 95th percentile, a share of the diagonal
     std::vector<const fitted_solid*> pieces;  // one closed convex shell each
     bool exact = false;                       // the object's own shape
 };
@@ -40,20 +40,20 @@ struct piece_step {
 struct way_walk {
     std::vector<std::vector<piece_step>> steps;
     std::vector<std::size_t> at;
-    bool ended = false;     // no piece can be refined further
-    bool held = false;      // stopped at the reach it was given: it may go on
-    bool started = false;   // its first option is made
-    std::size_t last = 0;   // the option it stands at, in the object's options
+    bool ended = false;    // no piece can be refined further
+    bool held = false;     // stopped at the reach it was given: it may go on
+    bool started = false;  // its first option is made
+    std::size_t last = 0;  // the option it stands at, in the object's options
 };
 
 struct object_fit {
     part_surface surface;
     part_groups groups;
-    fit_target whole;                                 // the hull of all the object's points
-    std::vector<std::vector<part_piece>> ways;        // how the part was cut
+    fit_target whole;                                  // the hull of all the object's points
+    std::vector<std::vector<part_piece>> ways;         // how the part was cut
     std::vector<std::unique_ptr<fit_ladder>> ladders;  // every piece's, holding the solids
-    std::vector<way_walk> walks;                      // one a way
-    fitted_solid exact;                               // the shape itself, when offered
+    std::vector<way_walk> walks;                       // one a way
+    fitted_solid exact;                                // the shape itself, when offered
     std::vector<object_option> options;
     std::string why;  // when there is no option at all
 };

@@ -93,8 +93,10 @@ public:
     cutter(const part_surface& part, const part_groups& groups) : part_(part), groups_(groups) {
         double area = 0;
         for (const auto& t : part.triangles)
-            area += 0.5 * length(cross(part.corners[static_cast<std::size_t>(t[1])] - part.corners[static_cast<std::size_t>(t[0])],
-                                       part.corners[static_cast<std::size_t>(t[2])] - part.corners[static_cast<std::size_t>(t[0])]));
+            area +=
+                0.5 * length(cross(
+                          part.corners[static_cast<std::size_t>(t[1])] - part.corners[static_cast<std::size_t>(t[0])],
+                          part.corners[static_cast<std::size_t>(t[2])] - part.corners[static_cast<std::size_t>(t[0])]));
         std::size_t n = std::max<std::size_t>(1, (part.search.size() + cut_stride - 1) / cut_stride);
         area_per_point_ = area * part.seen_share / static_cast<double>(n);
         slab_ = 1.5 * std::sqrt(area_per_point_);
@@ -104,7 +106,8 @@ public:
     vec3 normal_at(const surface_point& p) const {
         const auto& tri = part_.triangles[p.triangle];
         const vec3& a = part_.corners[static_cast<std::size_t>(tri[0])];
-        return unit(cross(part_.corners[static_cast<std::size_t>(tri[1])] - a, part_.corners[static_cast<std::size_t>(tri[2])] - a));
+        return unit(cross(part_.corners[static_cast<std::size_t>(tri[1])] - a,
+                          part_.corners[static_cast<std::size_t>(tri[2])] - a));
     }
 
     // Fills in the measures of a piece whose points are set.
@@ -132,7 +135,8 @@ public:
         std::vector<char> on_cut(hull.triangles.size(), 0);
         for (std::size_t f = 0; f < hull.triangles.size(); ++f)
             for (const piece_cut& c : t.piece.cuts)
-                if (dot(hull.normals[f], c.normal) > 1 - 1e-9 && std::abs(hull.offsets[f] - c.offset) <= 1e-9 * part_.diagonal)
+                if (dot(hull.normals[f], c.normal) > 1 - 1e-9 &&
+                    std::abs(hull.offsets[f] - c.offset) <= 1e-9 * part_.diagonal)
                     on_cut[f] = 1;
         for (std::size_t k = 0; k < own; ++k) {
             double depth = HUGE_VAL;
@@ -154,8 +158,11 @@ public:
             if (on_cut[f] != 0) continue;
             const auto& tri = hull.triangles[f];
             outer.push_back(tri);
-            area += 0.5 * length(cross(hull.corners[static_cast<std::size_t>(tri[1])] - hull.corners[static_cast<std::size_t>(tri[0])],
-                                       hull.corners[static_cast<std::size_t>(tri[2])] - hull.corners[static_cast<std::size_t>(tri[0])]));
+            area +=
+                0.5 *
+                length(cross(
+                    hull.corners[static_cast<std::size_t>(tri[1])] - hull.corners[static_cast<std::size_t>(tri[0])],
+                    hull.corners[static_cast<std::size_t>(tri[2])] - hull.corners[static_cast<std::size_t>(tri[0])]));
         }
         // As many points to the area as the part has, within bounds: a hull far larger
         // than the part's surface (a few slivers far apart) needs no more than that.
@@ -186,7 +193,7 @@ public:
         for (const trial_piece* t : in) n += t->stood_off ? t->stand_offs.size() : t->on_hull.size();
         if (n == 0 || !(beat < HUGE_VAL)) return false;
         std::size_t tail = n - static_cast<std::size_t>(std::floor(0.9 * static_cast<double>(n)));  // as far_tail
-        std::priority_queue<double, std::vector<double>, std::greater<double>> farthest;  // the tail so far
+        std::priority_queue<double, std::vector<double>, std::greater<double>> farthest;            // the tail so far
         double sum = 0;
         std::size_t counted = 0;
         auto count_in = [&](const trial_piece& t) {
@@ -346,7 +353,8 @@ public:
             }
             if (best.measure < HUGE_VAL) bests.push_back(best);
         }
-        std::sort(bests.begin(), bests.end(), [](const best_along& x, const best_along& y) { return x.measure < y.measure; });
+        std::sort(bests.begin(), bests.end(),
+                  [](const best_along& x, const best_along& y) { return x.measure < y.measure; });
         for (std::size_t k = 0; k < bests.size() && k < refined_directions; ++k) {
             best_along& best = bests[k];
             for (double share : {0.5, 0.25}) {

@@ -51,7 +51,9 @@ constexpr double corner_merge = 1e-6;
 double height(const plane& h, const vec3& p) { return dot(h.normal, p) - h.offset; }
 
 polytope box_polytope(const vec3& low, const vec3& high) {
-    auto at = [&](int x, int y, int z) { return vec3{x ? high[0] : low[0], y ? high[1] : low[1], z ? high[2] : low[2]}; };
+    auto at = [&](int x, int y, int z) {
+        return vec3{x ? high[0] : low[0], y ? high[1] : low[1], z ? high[2] : low[2]};
+    };
     return {
         {{at(0, 0, 0), at(0, 1, 0), at(1, 1, 0), at(1, 0, 0)}, {{0, 0, -1}, -low[2]}},
         {{at(0, 0, 1), at(1, 0, 1), at(1, 1, 1), at(0, 1, 1)}, {{0, 0, 1}, high[2]}},
@@ -200,7 +202,8 @@ struct two_errors {
 two_errors errors_of(const fit_target& t, const polytope& p) {
     if (p.size() < 4) return {HUGE_VAL, HUGE_VAL};  // moved in so far that nothing is left
     two_errors e{0, 0};
-    for (const vec3& c : corners_of(p, same_place * t.diagonal)) e.beyond = std::max(e.beyond, distance_outside(t.hull, c));
+    for (const vec3& c : corners_of(p, same_place * t.diagonal))
+        e.beyond = std::max(e.beyond, distance_outside(t.hull, c));
     for (const vec3& q : t.hull.corners) e.outside = std::max(e.outside, distance_outside(p, q));
     return e;
 }
@@ -300,10 +303,11 @@ bool make_fit_target(const std::vector<vec3>& points, fit_target& target, std::s
     for (std::size_t a = 0; a < 3; ++a) reach = std::max({reach, std::abs(b.low[a]), std::abs(b.high[a])});
     if (reach > farthest_corner) {
         char text[160];
-        std::snprintf(text, sizeof text,
-                      "its corners reach %.3g from the origin, too far for the viewer's 32-bit float lighting; place it "
-                      "nearer, or scale it down",
-                      reach);
+        std::snprintf(
+            text, sizeof text,
+            "its corners reach %.3g from the origin, too far for the viewer's 32-bit float lighting; place it "
+            "nearer, or scale it down",
+            reach);
         why = text;
         return false;
     }

@@ -61,13 +61,13 @@ struct fit_ladder {
         vec3 normal;  // unit, outward
         double offset;
     };
-    std::vector<plane> fixed;              // where the shape was cut from its neighbours: never moved in
-    std::vector<plane> tetrahedron;        // the coarsest fit's four planes
-    std::vector<plane> planes;             // a box's, then in the order the greedy chose them
-    std::size_t first_planes = 0;          // the box's (six, or more where it was open)
-    std::vector<rung_forecast> forecasts;  // one a rung
+    std::vector<plane> fixed;                   // where the shape was cut from its neighbours: never moved in
+    std::vector<plane> tetrahedron;             // the coarsest fit's four planes
+    std::vector<plane> planes;                  // a box's, then in the order the greedy chose them
+    std::size_t first_planes = 0;               // the box's (six, or more where it was open)
+    std::vector<rung_forecast> forecasts;       // one a rung
     std::map<std::size_t, fitted_solid> rungs;  // by rung, as built
-    bool failed = false;                   // a rung could not be built (see why)
+    bool failed = false;                        // a rung could not be built (see why)
     std::string why;
 };
 

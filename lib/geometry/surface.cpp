@@ -9,7 +9,8 @@ namespace geometry {
 
 double fan_volume(const std::vector<vec3>& polygon) {
     double volume = 0;
-    for (std::size_t k = 1; k + 1 < polygon.size(); ++k) volume += dot(polygon[0], cross(polygon[k], polygon[k + 1])) / 6;
+    for (std::size_t k = 1; k + 1 < polygon.size(); ++k)
+        volume += dot(polygon[0], cross(polygon[k], polygon[k + 1])) / 6;
     return volume;
 }
 

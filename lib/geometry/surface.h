@@ -27,8 +27,8 @@ double fan_volume(const std::vector<vec3>& polygon);
 // How the loops use their edges. A closed surface turned one way walks every edge once
 // in each direction; the first edge that breaks that rule is kept, to say where.
 struct edge_use {
-    std::size_t walked_twice;  // directed edges walked by more than one loop
-    std::size_t border;        // directed edges whose reverse no loop walks
+    std::size_t walked_twice;         // directed edges walked by more than one loop
+    std::size_t border;               // directed edges whose reverse no loop walks
     std::array<int, 2> first_twice;   // the corners of one edge walked twice (a -> b), if any
     std::array<int, 2> first_border;  // the corners of one border edge (a -> b), if any
 };

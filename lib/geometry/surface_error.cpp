@@ -63,8 +63,9 @@ double climbed_max(const std::vector<double>& d, const std::vector<surface_point
     for (std::size_t k = 0; k < top; ++k) {
         const surface_point& s = points[order[k]];
         const auto& t = triangles[s.triangle];
-        best = std::max(best, climb(distance, corners[static_cast<std::size_t>(t[0])], corners[static_cast<std::size_t>(t[1])],
-                                    corners[static_cast<std::size_t>(t[2])], s.at, d[order[k]]));
+        best = std::max(
+            best, climb(distance, corners[static_cast<std::size_t>(t[0])], corners[static_cast<std::size_t>(t[1])],
+                        corners[static_cast<std::size_t>(t[2])], s.at, d[order[k]]));
     }
     return best;
 }
@@ -113,7 +114,8 @@ std::vector<surface_point> spread_points(const std::vector<vec3>& corners,
     for (std::size_t j = 0; j < count; ++j) {
         double target = (static_cast<double>(j) + 0.5) * step;
         while (t + 1 < triangles.size() && passed + area[t] < target) passed += area[t++];
-        double u = fraction(0.5 + static_cast<double>(j) * r2_step_u), v = fraction(0.5 + static_cast<double>(j) * r2_step_v);
+        double u = fraction(0.5 + static_cast<double>(j) * r2_step_u),
+               v = fraction(0.5 + static_cast<double>(j) * r2_step_v);
         if (u + v > 1) {
             u = 1 - u;
             v = 1 - v;
@@ -209,9 +211,11 @@ surface_error measure_surface(const part_surface& part, const std::vector<convex
     for (const visible_patch& p : patches) {
         int first = static_cast<int>(corners.size());
         corners.insert(corners.end(), p.corners.begin(), p.corners.end());
-        for (int k = 1; k + 1 < static_cast<int>(p.corners.size()); ++k) triangles.push_back({first, first + k, first + k + 1});
+        for (int k = 1; k + 1 < static_cast<int>(p.corners.size()); ++k)
+            triangles.push_back({first, first + k, first + k + 1});
     }
-    std::vector<surface_point> model_spread = spread_points(corners, triangles, report ? report_points : search_model_points);
+    std::vector<surface_point> model_spread =
+        spread_points(corners, triangles, report ? report_points : search_model_points);
     d.clear();
     for (const surface_point& p : model_spread) d.push_back(to_part(p.at));
     e.model_p95 = percentile_of(d);

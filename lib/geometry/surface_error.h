@@ -39,7 +39,7 @@ std::vector<surface_point> spread_points(const std::vector<vec3>& corners,
 struct part_surface {
     std::vector<vec3> corners;
     std::vector<std::array<int, 3>> triangles;
-    triangle_tree tree;                // all the triangles: what blocks the view
+    triangle_tree tree;                 // all the triangles: what blocks the view
     std::vector<surface_point> points;  // those seen, of report_points spread over all
     std::vector<surface_point> search;  // every search_stride-th of them
     triangle_tree seen;                 // the triangles but those whose every point is closed in

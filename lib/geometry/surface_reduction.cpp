@@ -67,7 +67,8 @@ float_mesh reduce_surface(const float_mesh& mesh, std::size_t target, double& ce
         if (!finite[k]) continue;
         std::uint64_t key = 0;
         for (std::size_t a = 0; a < 3; ++a)
-            key = key << 21 | static_cast<std::uint64_t>(std::min(most_cells_per_axis, std::floor((c[a] - low[a]) / cell)));
+            key = key << 21 |
+                  static_cast<std::uint64_t>(std::min(most_cells_per_axis, std::floor((c[a] - low[a]) / cell)));
         std::size_t slot = mix(key) & (slots - 1);
         while (keys[slot] != empty_key && keys[slot] != key) slot = (slot + 1) & (slots - 1);
         if (keys[slot] == empty_key) {
@@ -81,7 +82,8 @@ float_mesh reduce_surface(const float_mesh& mesh, std::size_t target, double& ce
         cell_of_corner[k] = cell_of_slot[slot];
     }
     for (const auto& s : sums)
-        out.corners.push_back({static_cast<float>(s[0] / s[3]), static_cast<float>(s[1] / s[3]), static_cast<float>(s[2] / s[3])});
+        out.corners.push_back(
+            {static_cast<float>(s[0] / s[3]), static_cast<float>(s[1] / s[3]), static_cast<float>(s[2] / s[3])});
     // Non-finite corners stay, each as its own corner, so that the caller sees them.
     for (std::size_t k = 0; k < mesh.corners.size(); ++k)
         if (!finite[k]) {

@@ -134,7 +134,10 @@ std::uint32_t triangle_tree::keep_below(const triangle_tree& all, std::uint32_t 
     }
     // A leaf: its kept triangles, and their box.
     auto index = static_cast<std::uint32_t>(nodes_.size());
-    node leaf{{HUGE_VAL, HUGE_VAL, HUGE_VAL}, {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL}, static_cast<std::uint32_t>(triangles_.size()), 0};
+    node leaf{{HUGE_VAL, HUGE_VAL, HUGE_VAL},
+              {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL},
+              static_cast<std::uint32_t>(triangles_.size()),
+              0};
     for (std::uint32_t k = n.first; k < n.first + n.count; ++k) {
         if (all.given_[k] >= keep.size() || keep[all.given_[k]] == 0) continue;
         triangles_.push_back(all.triangles_[k]);

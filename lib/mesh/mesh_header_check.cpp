@@ -13,7 +13,6 @@
 
 namespace mesh {
 
-
 namespace {
 
 // PLY headers are short; one longer than this is not checked.
@@ -31,9 +30,9 @@ std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) { return a > UINT
 // Bytes of a PLY scalar type; 0 if the type is unknown.
 std::uint64_t type_bytes(const std::string& type) {
     static const std::pair<const char*, std::uint64_t> types[] = {
-        {"char", 1},  {"int8", 1},   {"uchar", 1},   {"uint8", 1},  {"short", 2},   {"int16", 2},
-        {"ushort", 2}, {"uint16", 2}, {"int", 4},     {"int32", 4},  {"uint", 4},    {"uint32", 4},
-        {"float", 4}, {"float32", 4}, {"double", 8}, {"float64", 8}};
+        {"char", 1},   {"int8", 1},    {"uchar", 1},  {"uint8", 1},  {"short", 2}, {"int16", 2},
+        {"ushort", 2}, {"uint16", 2},  {"int", 4},    {"int32", 4},  {"uint", 4},  {"uint32", 4},
+        {"float", 4},  {"float32", 4}, {"double", 8}, {"float64", 8}};
     for (const auto& [name, bytes] : types)
         if (type == name) return bytes;
     return 0;
@@ -111,9 +110,10 @@ bool check_ply(const std::string& head, std::uint64_t size, std::string& why) {
 bool check_stl(const std::string& head, std::uint64_t size, std::string& why) {
     std::size_t start = 0;
     while (start < head.size() && std::isspace(static_cast<unsigned char>(head[start]))) ++start;
-    bool text = head.compare(start, 5, "solid") == 0 &&
-                std::all_of(head.begin(), head.begin() + static_cast<std::ptrdiff_t>(std::min(head.size(), stl_ascii_probe)),
-                            [](char c) { return static_cast<unsigned char>(c) < 128; });
+    bool text =
+        head.compare(start, 5, "solid") == 0 &&
+        std::all_of(head.begin(), head.begin() + static_cast<std::ptrdiff_t>(std::min(head.size(), stl_ascii_probe)),
+                    [](char c) { return static_cast<unsigned char>(c) < 128; });
     if (text) return true;  // ASCII STL says nothing of its size
     if (size < stl_header_bytes) {
         why = "a binary STL file starts with 84 bytes of header and triangle count, but this one holds only " +

@@ -1,11 +1,11 @@
 // Placing parts and checking the floats they become.
 #include "mesh/mesh_placement.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <cstdio>
-#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 
 #include "geometry/surface_reduction.h"
 
@@ -81,8 +81,8 @@ bool place_part(const mesh_part& part, const affine_map& map, const std::string&
             ++object.slivers;
             continue;
         }
-        object.triangles.push_back({static_cast<int>(first + tri[0]), static_cast<int>(first + tri[1]),
-                                    static_cast<int>(first + tri[2])});
+        object.triangles.push_back(
+            {static_cast<int>(first + tri[0]), static_cast<int>(first + tri[1]), static_cast<int>(first + tri[2])});
     }
     return true;
 }
@@ -115,7 +115,8 @@ void reduce_for_fitting(mesh_object& object) {
                     new_index[c] = static_cast<std::int64_t>(group.corners.size());
                     used.push_back(c);
                     const vec3& p = object.corners[c];
-                    group.corners.push_back({static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])});
+                    group.corners.push_back(
+                        {static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])});
                 }
                 tri[k] = static_cast<std::uint32_t>(new_index[c]);
             }
@@ -128,8 +129,10 @@ void reduce_for_fitting(mesh_object& object) {
         auto first = static_cast<int>(corners.size());
         for (const auto& c : reduced.corners) corners.push_back(to_vec3(c));
         for (const auto& t : reduced.triangles)
-            triangles.push_back({first + static_cast<int>(t[0]), first + static_cast<int>(t[1]), first + static_cast<int>(t[2])});
-        if (group_ends.empty() ? !triangles.empty() : triangles.size() > group_ends.back()) group_ends.push_back(triangles.size());
+            triangles.push_back(
+                {first + static_cast<int>(t[0]), first + static_cast<int>(t[1]), first + static_cast<int>(t[2])});
+        if (group_ends.empty() ? !triangles.empty() : triangles.size() > group_ends.back())
+            group_ends.push_back(triangles.size());
         begin = end;
     }
     object.corners = std::move(corners);

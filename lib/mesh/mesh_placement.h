@@ -33,7 +33,7 @@ struct mesh_object {
     // Where the object's natural parts end (a URDF link's shapes, a file's part), as
     // triangle counts; empty for one part. The fit may keep them as pieces of their own.
     std::vector<std::size_t> group_ends;
-    std::size_t slivers = 0;                    // triangles left out: their corners fell on one point
+    std::size_t slivers = 0;  // triangles left out: their corners fell on one point
 };
 
 // Closes the object's current group of triangles: the parts placed since the last are one.
@@ -42,7 +42,10 @@ void end_group(mesh_object& object);
 // A triangle whose corners the file tells apart but 32-bit floats, once it is placed, do
 // not: an exact import keeps every triangle, so it refuses; a fit, which works from the
 // corners, drops the sliver (it says nothing about the shape) and counts it.
-enum class sliver_rule { refuse, drop };
+enum class sliver_rule {
+    refuse,
+    drop
+};
 
 // Appends part, placed by map, to object. Refuses (false, why naming the file and the
 // corner) a corner that is not finite or beyond the range of 32-bit floats, and, under

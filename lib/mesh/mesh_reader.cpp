@@ -15,8 +15,8 @@
 #include <unistd.h>
 
 #include <assimp/BaseImporter.h>
-#include <assimp/Importer.hpp>
 #include <assimp/config.h>
+#include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
@@ -24,17 +24,17 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string_view>
 #include <utility>
 
+#include "geometry/surface_reduction.h"
 #include "mesh/address_sanitizer.h"
 #include "mesh/mesh_header_check.h"
-#include "geometry/surface_reduction.h"
 
 namespace mesh {
 
@@ -48,7 +48,11 @@ namespace {
 constexpr bool limit_address_space = !built_with_address_sanitizer;
 
 // Records of the stream from child to parent.
-enum class record : std::uint8_t { part = 1, failure = 2, end = 3 };
+enum class record : std::uint8_t {
+    part = 1,
+    failure = 2,
+    end = 3
+};
 
 // The most nodes of a scene's tree the child walks: enough for any real file, and a
 // bound on what a damaged one can make it do.
@@ -59,7 +63,7 @@ constexpr std::size_t max_nodes = 1000000;
 // some of whose messages quote the bytes of a file that is not theirs; a URDF can name
 // any file, so every other format is refused by name, and its readers are taken out of
 // the child's importer so that no file can reach them by its content either.
-constexpr std::array<std::string_view, 10> mesh_extensions{"stl", "obj", "ply",  "off", "dae",
+constexpr std::array<std::string_view, 10> mesh_extensions{"stl", "obj",  "ply", "off", "dae",
                                                            "zae", "gltf", "glb", "3ds", "fbx"};
 constexpr const char* mesh_formats = "STL, OBJ, PLY, OFF, COLLADA (.dae, .zae), glTF (.gltf, .glb), 3DS or FBX";
 
@@ -164,7 +168,8 @@ bool part_of(const aiScene* scene, const aiNode* node, const matrix& transform, 
         const aiMesh* mesh = scene->mMeshes[index];
         if (mesh->mVertices == nullptr || mesh->mFaces == nullptr) continue;
         auto first = static_cast<std::uint32_t>(part.corners.size());
-        for (unsigned v = 0; v < mesh->mNumVertices; ++v) part.corners.push_back(transformed(transform, mesh->mVertices[v]));
+        for (unsigned v = 0; v < mesh->mNumVertices; ++v)
+            part.corners.push_back(transformed(transform, mesh->mVertices[v]));
         for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
             const aiFace& face = mesh->mFaces[f];
             if (face.mNumIndices != 3 || face.mIndices == nullptr) continue;  // points and lines bound no surface
@@ -207,11 +212,11 @@ bool part_of(const aiScene* scene, const aiNode* node, const matrix& transform, 
     Assimp::Importer importer;
     keep_only_mesh_formats(importer);
     importer.SetPropertyBool(AI_CONFIG_IMPORT_COLLADA_IGNORE_UP_DIRECTION, true);
-    importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, aiComponent_CAMERAS | aiComponent_LIGHTS | aiComponent_ANIMATIONS |
-                                                            aiComponent_TEXTURES | aiComponent_MATERIALS |
-                                                            aiComponent_BONEWEIGHTS | aiComponent_NORMALS |
-                                                            aiComponent_TANGENTS_AND_BITANGENTS | aiComponent_COLORS |
-                                                            aiComponent_TEXCOORDS);
+    importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, aiComponent_CAMERAS | aiComponent_LIGHTS |
+                                                            aiComponent_ANIMATIONS | aiComponent_TEXTURES |
+                                                            aiComponent_MATERIALS | aiComponent_BONEWEIGHTS |
+                                                            aiComponent_NORMALS | aiComponent_TANGENTS_AND_BITANGENTS |
+                                                            aiComponent_COLORS | aiComponent_TEXCOORDS);
     const aiScene* scene = importer.ReadFile(path, aiProcess_RemoveComponent);
     if (scene != nullptr) scene = importer.ApplyPostProcessing(aiProcess_ValidateDataStructure | aiProcess_Triangulate);
     if (scene == nullptr || scene->mRootNode == nullptr) {
@@ -231,7 +236,8 @@ bool part_of(const aiScene* scene, const aiNode* node, const matrix& transform, 
         if (part_of(scene, node, transform, part)) {
             if (detail == mesh_detail::for_fitting && part.triangles.size() > reduce_above) {
                 double cell = 0;
-                float_mesh reduced = reduce_surface({std::move(part.corners), std::move(part.triangles)}, reduced_triangles, cell);
+                float_mesh reduced =
+                    reduce_surface({std::move(part.corners), std::move(part.triangles)}, reduced_triangles, cell);
                 part.corners = std::move(reduced.corners);
                 part.triangles = std::move(reduced.triangles);
                 part.reduced = true;
@@ -244,7 +250,8 @@ bool part_of(const aiScene* scene, const aiNode* node, const matrix& transform, 
             send_array(fd, part.triangles);
         }
         for (unsigned c = node->mNumChildren; c-- > 0;)
-            if (node->mChildren != nullptr && node->mChildren[c] != nullptr) pending.emplace_back(node->mChildren[c], transform);
+            if (node->mChildren != nullptr && node->mChildren[c] != nullptr)
+                pending.emplace_back(node->mChildren[c], transform);
     }
     send_value(fd, record::end);
     ::_exit(0);
@@ -269,7 +276,7 @@ struct child_stream {
     pid_t pid;
     clock_type::time_point deadline;
     clock_type::time_point next_watch;  // when to look at the child's memory again
-    std::string failure;  // set once the stream cannot go on
+    std::string failure;                // set once the stream cannot go on
 };
 
 // Reads exactly size bytes, waiting at most until the deadline and stopping the child if
@@ -435,8 +442,9 @@ std::string read_failure(const child_stream& s, const std::string& reader_failur
     }
     if (!ended && WIFSIGNALED(status)) {
         int signal = WTERMSIG(status);
-        return signal == SIGXCPU ? "the mesh reader took over " + std::to_string(mesh_reader_seconds) + " s of processor time"
-                                 : "the mesh reader crashed (" + signal_text(signal) + ")";
+        return signal == SIGXCPU
+                   ? "the mesh reader took over " + std::to_string(mesh_reader_seconds) + " s of processor time"
+                   : "the mesh reader crashed (" + signal_text(signal) + ")";
     }
     if (!ended)
         return "the mesh reader stopped without finishing (exit status " +
@@ -453,7 +461,8 @@ mesh_read read_mesh_file(const std::string& path, mesh_detail detail, std::vecto
     int from_reader = -1;
     if (!start_reader(path, detail, pid, from_reader, why)) return mesh_read::refused;
 
-    child_stream s{from_reader, pid, clock_type::now() + std::chrono::seconds(mesh_reader_seconds), clock_type::now(), ""};
+    child_stream s{from_reader, pid, clock_type::now() + std::chrono::seconds(mesh_reader_seconds), clock_type::now(),
+                   ""};
     std::string reader_failure;
     std::uint64_t corners = 0;
     bool ended = false;

@@ -1,7 +1,7 @@
 // Reads mesh files from modelling tools (STL, OBJ, PLY, OFF, COLLADA, glTF, 3DS and FBX;
-// any other format is refused by its name) without trusting them: Assimp runs in a child process with a memory and a time
-// limit, so that its crash, hang or runaway on a damaged file costs one line of message,
-// and everything it hands back is checked again here.
+// any other format is refused by its name) without trusting them: Assimp runs in a child process with a memory and a
+// time limit, so that its crash, hang or runaway on a damaged file costs one line of message, and everything it hands
+// back is checked again here.
 #pragma once
 
 #include <array>
@@ -16,14 +16,17 @@ struct mesh_part {
     std::string name;                                     // the node's name; may be empty
     std::vector<std::array<float, 3>> corners;            // in the file's units, node transforms applied
     std::vector<std::array<std::uint32_t, 3>> triangles;  // into corners; every index checked
-    std::uint64_t file_triangles = 0;  // triangles the file holds for this part
-    bool reduced = false;              // a very large part, its surface reduced for fitting (surface_reduction.h)
+    std::uint64_t file_triangles = 0;                     // triangles the file holds for this part
+    bool reduced = false;  // a very large part, its surface reduced for fitting (surface_reduction.h)
 };
 
 // How much of a large part comes back: all of it, or (for fitting, which measures itself
 // against the part's surface but needs no more of it than its shape) a very large part's
 // surface reduced to some tens of thousands of triangles.
-enum class mesh_detail { whole, for_fitting };
+enum class mesh_detail {
+    whole,
+    for_fitting
+};
 
 // The limits the reading process runs under.
 constexpr std::uint64_t mesh_reader_memory = std::uint64_t{1} << 30;  // bytes of address space
@@ -41,7 +44,11 @@ std::string too_many_corners_text();
 // Reads path into parts (in the file's node order). Otherwise why holds one printable line:
 // cannot_open, the system's reason; refused, what is wrong with the file or how the reader
 // ended (an error, a crash, over its limits), or that the file holds no triangles.
-enum class mesh_read { read, cannot_open, refused };
+enum class mesh_read {
+    read,
+    cannot_open,
+    refused
+};
 mesh_read read_mesh_file(const std::string& path, mesh_detail detail, std::vector<mesh_part>& parts, std::string& why);
 
 }  // namespace mesh

@@ -9,15 +9,15 @@
 #include <memory>
 
 #include "check/diagnostics.h"
-#include "text/line_format.h"
+#include "check/model_survey.h"
 #include "geometry/exact_solid.h"
 #include "geometry/surface_reduction.h"
 #include "geometry/table_counts.h"
-#include "modelfile/object_fits.h"
 #include "model/model_reader.h"
 #include "model/robot_store.h"
-#include "check/model_survey.h"
+#include "modelfile/object_fits.h"
 #include "modelfile/solid_writer.h"
+#include "text/line_format.h"
 
 namespace modelfile {
 
@@ -41,7 +41,7 @@ bool exact_for(std::size_t i, const mesh_object& o, bool fit, exact_solid& solid
     case exact_outcome::made:
         if (solid.turned_outward && !fit)
             add_line(messages, "object %zu (%s): note: its faces pointed inward; they are turned to face outward\n", i,
-                        o.name.c_str());
+                     o.name.c_str());
         return true;
     case exact_outcome::no_triangles:
         if (!fit) add_line(messages, "object %zu (%s): error: the mesh has no triangle with area\n", i, o.name.c_str());
@@ -49,20 +49,26 @@ bool exact_for(std::size_t i, const mesh_object& o, bool fit, exact_solid& solid
     case exact_outcome::not_closed:
         if (fit) return false;
         if (solid.use.walked_twice > 0)
-            add_line(messages, "object %zu (%s): error: the surface is not turned one way: %zu edge%s walked the same way by "
-                        "two triangles (flipped triangles, or more than two faces at an edge), one from %s to %s%s\n",
-                        i, o.name.c_str(), solid.use.walked_twice, solid.use.walked_twice == 1 ? " is" : "s are",
-                        point_text(solid.corners[static_cast<std::size_t>(solid.use.first_twice[0])]).c_str(),
-                        point_text(solid.corners[static_cast<std::size_t>(solid.use.first_twice[1])]).c_str(), tail.c_str());
+            add_line(messages,
+                     "object %zu (%s): error: the surface is not turned one way: %zu edge%s walked the same way by "
+                     "two triangles (flipped triangles, or more than two faces at an edge), one from %s to %s%s\n",
+                     i, o.name.c_str(), solid.use.walked_twice, solid.use.walked_twice == 1 ? " is" : "s are",
+                     point_text(solid.corners[static_cast<std::size_t>(solid.use.first_twice[0])]).c_str(),
+                     point_text(solid.corners[static_cast<std::size_t>(solid.use.first_twice[1])]).c_str(),
+                     tail.c_str());
         else
-            add_line(messages, "object %zu (%s): error: the surface is open: %zu edge%s only one triangle, one from %s to "
-                        "%s%s\n",
-                        i, o.name.c_str(), solid.use.border, solid.use.border == 1 ? " borders" : "s border",
-                        point_text(solid.corners[static_cast<std::size_t>(solid.use.first_border[0])]).c_str(),
-                        point_text(solid.corners[static_cast<std::size_t>(solid.use.first_border[1])]).c_str(), tail.c_str());
+            add_line(messages,
+                     "object %zu (%s): error: the surface is open: %zu edge%s only one triangle, one from %s to "
+                     "%s%s\n",
+                     i, o.name.c_str(), solid.use.border, solid.use.border == 1 ? " borders" : "s border",
+                     point_text(solid.corners[static_cast<std::size_t>(solid.use.first_border[0])]).c_str(),
+                     point_text(solid.corners[static_cast<std::size_t>(solid.use.first_border[1])]).c_str(),
+                     tail.c_str());
         return false;
     case exact_outcome::no_volume:
-        if (!fit) add_line(messages, "object %zu (%s): error: the surface encloses no volume%s\n", i, o.name.c_str(), tail.c_str());
+        if (!fit)
+            add_line(messages, "object %zu (%s): error: the surface encloses no volume%s\n", i, o.name.c_str(),
+                     tail.c_str());
         return false;
     }
     return false;
@@ -78,10 +84,11 @@ bool exact_fits(const std::vector<mesh_object>& meshes, const std::vector<exact_
         for (std::size_t k = 0; k < 3; ++k) {
             auto [used, capacity] = sum.used_and_capacity()[k];
             if (used > capacity) {
-                add_line(messages, "object %zu (%s): error: it has %zu faces, %zu edges and %zu vertices; that brings the %s "
-                            "to %zu, %zu over the %zu the viewer holds; use --fit to fit it\n",
-                            i, meshes[i].name.c_str(), own.faces, own.edges, own.vertices, table_names[k], used,
-                            used - capacity, capacity);
+                add_line(messages,
+                         "object %zu (%s): error: it has %zu faces, %zu edges and %zu vertices; that brings the %s "
+                         "to %zu, %zu over the %zu the viewer holds; use --fit to fit it\n",
+                         i, meshes[i].name.c_str(), own.faces, own.edges, own.vertices, table_names[k], used,
+                         used - capacity, capacity);
                 return false;
             }
         }
@@ -138,7 +145,7 @@ bool make_solids(const std::vector<mesh_object>& placed, bool fit, std::vector<s
     const std::vector<mesh_object>& meshes = large ? reduced : placed;
     if (meshes.size() > static_cast<std::size_t>(MAX_OBJECT)) {
         add_line(messages, "error: the meshes hold %zu objects, %zu over the %d the viewer holds\n", meshes.size(),
-                    meshes.size() - MAX_OBJECT, MAX_OBJECT);
+                 meshes.size() - MAX_OBJECT, MAX_OBJECT);
         return false;
     }
     bool all_made = true;
@@ -156,7 +163,8 @@ bool make_solids(const std::vector<mesh_object>& placed, bool fit, std::vector<s
         if (!all_made || !exact_fits(meshes, exact, messages)) return false;
         for (std::size_t i = 0; i < meshes.size(); ++i) {
             for (const vec3& c : exact[i].corners)
-                solids[i].corners.push_back({static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])});
+                solids[i].corners.push_back(
+                    {static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])});
             solids[i].loops = exact[i].loops;
             notes[i].summary = "exact";
         }

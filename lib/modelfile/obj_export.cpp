@@ -10,7 +10,6 @@
 
 namespace modelfile {
 
-
 bool write_obj(std::FILE* out, const char* source_name) {
     std::fprintf(out, "# %s, exported by quorvane-model: faces in list order, corners in walk order\n", source_name);
     for (int i = 0; i < no_object; ++i) {

@@ -65,14 +65,15 @@ std::string summary_of(const mesh_object& mesh, const object_fit& fit, const obj
     surface_error e = measure_surface(fit.surface, shells_of(o), true);
     double d = fit.surface.diagonal;
     char text[400];
-    std::snprintf(text, sizeof text,
-                  "fitted to %.0f triangles as %zu piece%s, error %.2f%% of its %.4g diagonal (95th percentile both ways, "
-                  "%.2f%% at most): the mesh's surface lies %.2f%% from the model's (%.2f%% at most), the model's %.2f%% "
-                  "from the mesh's (%.2f%% at most)%s",
-                  mesh.source_triangles > 0 ? mesh.source_triangles : static_cast<double>(mesh.triangles.size()),
-                  o.pieces.size(), o.pieces.size() == 1 ? "" : "s", percent(e.p95(), d), d, percent(e.max(), d),
-                  percent(e.part_p95, d), percent(e.part_max, d), percent(e.model_p95, d), percent(e.model_max, d),
-                  fit.whole.thickened ? " (it was flat, and is given a thickness of 1% of its size)" : "");
+    std::snprintf(
+        text, sizeof text,
+        "fitted to %.0f triangles as %zu piece%s, error %.2f%% of its %.4g diagonal (95th percentile both ways, "
+        "%.2f%% at most): the mesh's surface lies %.2f%% from the model's (%.2f%% at most), the model's %.2f%% "
+        "from the mesh's (%.2f%% at most)%s",
+        mesh.source_triangles > 0 ? mesh.source_triangles : static_cast<double>(mesh.triangles.size()), o.pieces.size(),
+        o.pieces.size() == 1 ? "" : "s", percent(e.p95(), d), d, percent(e.max(), d), percent(e.part_p95, d),
+        percent(e.part_max, d), percent(e.model_p95, d), percent(e.model_max, d),
+        fit.whole.thickened ? " (it was flat, and is given a thickness of 1% of its size)" : "");
     return text;
 }
 
@@ -81,10 +82,11 @@ std::string against_hull_of(const object_fit& fit, const object_option& o) {
     double outside = 0, beyond = 0, d = fit.whole.diagonal;
     measure_against_hull(fit.whole, o, outside, beyond);
     char text[200];
-    std::snprintf(text, sizeof text,
-                  "against the mesh's convex hull: the hull pokes out of the model by %.2f%%, the model's corners stand "
-                  "off the hull by %.2f%%",
-                  percent(outside, d), percent(beyond, d));
+    std::snprintf(
+        text, sizeof text,
+        "against the mesh's convex hull: the hull pokes out of the model by %.2f%%, the model's corners stand "
+        "off the hull by %.2f%%",
+        percent(outside, d), percent(beyond, d));
     return text;
 }
 
@@ -100,7 +102,8 @@ bool fit_to_tables(const std::vector<mesh_object>& meshes, const std::vector<exa
     // Each object is first fitted only so far up as objects usually take; the worst one,
     // and any whose walk had come closer than its choice before it stopped, go on to the
     // most it could have, and the tables are shared again, until none can go further.
-    const table_budget first_reach{std::min(room.faces, first_reach_share.faces), std::min(room.edges, first_reach_share.edges),
+    const table_budget first_reach{std::min(room.faces, first_reach_share.faces),
+                                   std::min(room.edges, first_reach_share.edges),
                                    std::min(room.vertices, first_reach_share.vertices)};
     std::vector<object_fit> fits(meshes.size());
     bool all = true;
@@ -109,7 +112,8 @@ bool fit_to_tables(const std::vector<mesh_object>& meshes, const std::vector<exa
         bool offered = has_exact[i] && exact_offer(exact[i], offer);
         if (!fit_object(meshes[i].corners, meshes[i].triangles, meshes[i].group_ends, offered ? &offer : nullptr, room,
                         first_reach, fits[i])) {
-            messages.push_back("object " + std::to_string(i) + " (" + meshes[i].name + "): error: it cannot be fitted: " + fits[i].why);
+            messages.push_back("object " + std::to_string(i) + " (" + meshes[i].name +
+                               "): error: it cannot be fitted: " + fits[i].why);
             all = false;
         }
     }
@@ -119,7 +123,8 @@ bool fit_to_tables(const std::vector<mesh_object>& meshes, const std::vector<exa
     for (bool again = true; again;) {
         std::vector<std::vector<share_option>> options(meshes.size());
         for (std::size_t i = 0; i < meshes.size(); ++i)
-            for (const object_option& o : fits[i].options) options[i].push_back({o.faces, o.edges, o.vertices, o.error, o.exact});
+            for (const object_option& o : fits[i].options)
+                options[i].push_back({o.faces, o.edges, o.vertices, o.error, o.exact});
         if (!share_tables(options, tables, pick, why)) {
             messages.push_back("error: the objects cannot share the tables: " + why);
             return false;

@@ -31,8 +31,7 @@ bool write_png(std::FILE* out, const std::vector<unsigned char>& pixels, int wid
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     std::size_t row_bytes = static_cast<std::size_t>(width) * 3;
-    for (int y = height - 1; y >= 0; --y)
-        png_write_row(png, pixels.data() + static_cast<std::size_t>(y) * row_bytes);
+    for (int y = height - 1; y >= 0; --y) png_write_row(png, pixels.data() + static_cast<std::size_t>(y) * row_bytes);
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return true;
@@ -40,7 +39,7 @@ bool write_png(std::FILE* out, const std::vector<unsigned char>& pixels, int wid
 
 bool render_pixels(const render_request& request, std::vector<unsigned char>& pixels, std::string& why) {
     if (!make_offscreen_gl(request.width, request.height, why)) return false;
-    init_lighting();  // as the viewer does once its window exists
+    init_lighting();                         // as the viewer does once its window exists
     reshape(request.width, request.height);  // as GLUT does when the window first shows
     base_angle = request.pose[0];
     joint1_angle = request.pose[1];

@@ -7,7 +7,6 @@
 
 namespace modelfile {
 
-
 namespace {
 
 // The shortest decimal that reads back as exactly this float: "14.782", not "14.7819996".

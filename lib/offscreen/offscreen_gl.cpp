@@ -20,16 +20,26 @@ bool make_offscreen_gl(int width, int height, std::string& why) {
     }
     EGLDisplay display = get_platform_display(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     if (display == EGL_NO_DISPLAY || eglInitialize(display, nullptr, nullptr) == EGL_FALSE) {
-        std::snprintf(text, sizeof text, "EGL: cannot initialise Mesa's surfaceless platform (error 0x%x)", eglGetError());
+        std::snprintf(text, sizeof text, "EGL: cannot initialise Mesa's surfaceless platform (error 0x%x)",
+                      eglGetError());
         why = text;
         return false;
     }
     // The viewer's window: 8 bits a channel with a depth buffer. EGL lists deeper configs
     // (10 bits a channel) first, and those would round colours differently from the
     // window, so the config is picked by its exact channel sizes.
-    const EGLint config_attributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-                                        EGL_RED_SIZE,     8,               EGL_GREEN_SIZE,      8,
-                                        EGL_BLUE_SIZE,    8,               EGL_DEPTH_SIZE,      24,
+    const EGLint config_attributes[] = {EGL_SURFACE_TYPE,
+                                        EGL_PBUFFER_BIT,
+                                        EGL_RENDERABLE_TYPE,
+                                        EGL_OPENGL_BIT,
+                                        EGL_RED_SIZE,
+                                        8,
+                                        EGL_GREEN_SIZE,
+                                        8,
+                                        EGL_BLUE_SIZE,
+                                        8,
+                                        EGL_DEPTH_SIZE,
+                                        24,
                                         EGL_NONE};
     constexpr EGLint max_configs = 64;
     EGLConfig configs[max_configs];

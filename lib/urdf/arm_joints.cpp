@@ -25,7 +25,7 @@ constexpr double zero_distance_share = 1e-9;
 // Turning joints on one path that the search for the closest three looks at: far more
 // than any arm has, and a bound on what a long chain costs.
 constexpr std::size_t closest_search_depth = 32;
-constexpr std::size_t options_shown = 4;  // --joints lines in a refusal
+constexpr std::size_t options_shown = 4;       // --joints lines in a refusal
 constexpr double no_upper_arm_penalty = 1000;  // degrees: more than any two angles
 
 std::string name_of(const urdf_robot& robot, int joint) {
@@ -65,7 +65,8 @@ bool apart(const joint_line& first, const joint_line& second) {
 }
 
 bool usable(const std::vector<joint_line>& lines, const urdf_robot& robot, int joint) {
-    return turns(robot.joints[static_cast<std::size_t>(joint)]) && lines[static_cast<std::size_t>(joint)].axis != vec3{};
+    return turns(robot.joints[static_cast<std::size_t>(joint)]) &&
+           lines[static_cast<std::size_t>(joint)].axis != vec3{};
 }
 
 std::string joints_option(const urdf_robot& robot, const std::array<int, 3>& j) {
@@ -108,7 +109,8 @@ std::vector<bool> turning_below(const urdf_robot& robot) {
 
 std::string several_arms(const urdf_robot& robot, const std::vector<std::array<int, 3>>& arms) {
     int parting = robot.joints[static_cast<std::size_t>(arms[0][0])].child_link;
-    for (const auto& arm : arms) parting = parting_link(robot, parting, robot.joints[static_cast<std::size_t>(arm[0])].child_link);
+    for (const auto& arm : arms)
+        parting = parting_link(robot, parting, robot.joints[static_cast<std::size_t>(arm[0])].child_link);
     const std::vector<bool> below = turning_below(robot);
     std::vector<std::string> branches;
     for (int j : robot.links[static_cast<std::size_t>(parting)].child_joints) {
@@ -147,9 +149,11 @@ std::vector<std::array<int, 3>> arms_like_the_viewers(const urdf_robot& robot, c
                 if (chosen[0] < 0) {
                     chosen[0] = j;
                 } else if (chosen[1] < 0) {
-                    if (off_right_angle(lines[static_cast<std::size_t>(chosen[0])].axis, line.axis) <= axis_tolerance_degrees)
+                    if (off_right_angle(lines[static_cast<std::size_t>(chosen[0])].axis, line.axis) <=
+                        axis_tolerance_degrees)
                         chosen[1] = j;
-                } else if (off_parallel(lines[static_cast<std::size_t>(chosen[1])].axis, line.axis) <= axis_tolerance_degrees &&
+                } else if (off_parallel(lines[static_cast<std::size_t>(chosen[1])].axis, line.axis) <=
+                               axis_tolerance_degrees &&
                            apart(lines[static_cast<std::size_t>(chosen[1])], line)) {
                     chosen[2] = j;
                     arms.push_back(chosen);
@@ -188,7 +192,8 @@ std::string no_arm(const urdf_robot& robot, const std::vector<joint_line>& lines
                                          &shoulder = lines[static_cast<std::size_t>(path[b])],
                                          &elbow = lines[static_cast<std::size_t>(j)];
                         // Three with no upper arm come last, whatever their angles.
-                        double score = std::max(off_right_angle(base.axis, shoulder.axis), off_parallel(shoulder.axis, elbow.axis)) +
+                        double score = std::max(off_right_angle(base.axis, shoulder.axis),
+                                                off_parallel(shoulder.axis, elbow.axis)) +
                                        (apart(shoulder, elbow) ? 0 : no_upper_arm_penalty);
                         if (score < best) {
                             best = score;
@@ -210,12 +215,14 @@ std::string no_arm(const urdf_robot& robot, const std::vector<joint_line>& lines
                (longest.empty() ? "" : " (" + name_list(names) + ")") +
                "; the viewer's arm needs three: a base, a shoulder and an elbow";
     }
-    const joint_line &base = lines[static_cast<std::size_t>(closest[0])], &shoulder = lines[static_cast<std::size_t>(closest[1])],
+    const joint_line &base = lines[static_cast<std::size_t>(closest[0])],
+                     &shoulder = lines[static_cast<std::size_t>(closest[1])],
                      &elbow = lines[static_cast<std::size_t>(closest[2])];
     return "no three of the robot's turning joints make an arm like the viewer's (a base; then a joint within 1 degree "
-           "of a right angle to it; then one within 1 degree of parallel to that, away from its axis): the closest are " +
-           name_of(robot, closest[0]) + ", " + name_of(robot, closest[1]) + " and " + name_of(robot, closest[2]) + ", " +
-           degrees_text(off_right_angle(base.axis, shoulder.axis)) + " degrees from a right angle and " +
+           "of a right angle to it; then one within 1 degree of parallel to that, away from its axis): the closest "
+           "are " +
+           name_of(robot, closest[0]) + ", " + name_of(robot, closest[1]) + " and " + name_of(robot, closest[2]) +
+           ", " + degrees_text(off_right_angle(base.axis, shoulder.axis)) + " degrees from a right angle and " +
            degrees_text(off_parallel(shoulder.axis, elbow.axis)) + " from parallel" +
            (apart(shoulder, elbow) ? "" : ", the third on the second's axis") + ": " + joints_option(robot, closest);
 }
@@ -236,8 +243,10 @@ bool choose_arm_by_axes(const urdf_robot& robot, std::array<int, 3>& joints, std
 std::vector<held_joint> held_joints(const urdf_robot& robot, const std::array<int, 3>& joints) {
     std::vector<held_joint> held;
     const char* where = "between joint 1 and joint 2";
-    for (int j = robot.links[static_cast<std::size_t>(robot.joints[static_cast<std::size_t>(joints[2])].parent_link)].parent_joint;
-         j >= 0; j = robot.links[static_cast<std::size_t>(robot.joints[static_cast<std::size_t>(j)].parent_link)].parent_joint) {
+    for (int j = robot.links[static_cast<std::size_t>(robot.joints[static_cast<std::size_t>(joints[2])].parent_link)]
+                     .parent_joint;
+         j >= 0; j = robot.links[static_cast<std::size_t>(robot.joints[static_cast<std::size_t>(j)].parent_link)]
+                         .parent_joint) {
         if (j == joints[1]) {
             where = "between the base and joint 1";
         } else if (j == joints[0]) {
@@ -256,15 +265,18 @@ namespace {
 // chain (above joint 1).
 std::vector<bool> on_the_chain(const urdf_robot& robot, const std::array<int, 3>& joints) {
     std::vector<bool> chain_joint(robot.joints.size(), false);
-    for (int j = robot.links[static_cast<std::size_t>(robot.joints[static_cast<std::size_t>(joints[1])].parent_link)].parent_joint;
-         j >= 0; j = robot.links[static_cast<std::size_t>(robot.joints[static_cast<std::size_t>(j)].parent_link)].parent_joint)
+    for (int j = robot.links[static_cast<std::size_t>(robot.joints[static_cast<std::size_t>(joints[1])].parent_link)]
+                     .parent_joint;
+         j >= 0;
+         j = robot.links[static_cast<std::size_t>(robot.joints[static_cast<std::size_t>(j)].parent_link)].parent_joint)
         chain_joint[static_cast<std::size_t>(j)] = true;
     std::vector<bool> kept(robot.links.size(), true);
     for (std::size_t l = 1; l < robot.links.size(); ++l) {
         int j = robot.links[l].parent_joint;
         const urdf_joint& joint = robot.joints[static_cast<std::size_t>(j)];
         bool moves = joint.type != urdf_joint::kind::fixed;
-        kept[l] = kept[static_cast<std::size_t>(joint.parent_link)] && (!moves || chain_joint[static_cast<std::size_t>(j)]);
+        kept[l] =
+            kept[static_cast<std::size_t>(joint.parent_link)] && (!moves || chain_joint[static_cast<std::size_t>(j)]);
     }
     return kept;
 }

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "text/printable_line.h"
 #include "render/scene.h"
+#include "text/printable_line.h"
 #include "urdf/arm_joints.h"
 
 namespace urdf {
@@ -27,8 +27,10 @@ std::string name_of(const urdf_joint& j) { return printable_line(j.name, 80); }
 
 // True if joint upper lies on the path from the root to joint lower, above it.
 bool above(const urdf_robot& robot, int upper, int lower) {
-    for (int j = robot.links[static_cast<std::size_t>(robot.joints[static_cast<std::size_t>(lower)].parent_link)].parent_joint;
-         j >= 0; j = robot.links[static_cast<std::size_t>(robot.joints[static_cast<std::size_t>(j)].parent_link)].parent_joint)
+    for (int j = robot.links[static_cast<std::size_t>(robot.joints[static_cast<std::size_t>(lower)].parent_link)]
+                     .parent_joint;
+         j >= 0;
+         j = robot.links[static_cast<std::size_t>(robot.joints[static_cast<std::size_t>(j)].parent_link)].parent_joint)
         if (j == upper) return true;
     return false;
 }
@@ -53,7 +55,8 @@ bool find_named(const urdf_robot& robot, const std::vector<std::string>& names, 
     for (std::size_t k = 0; k < 2; ++k)
         if (!above(robot, joints[k], joints[k + 1])) {
             why = "--joints: joint " + printable_line(names[k + 1], 80) + " is not below joint " +
-                  printable_line(names[k], 80) + ": the base, joint 1 and joint 2 must lie on one path from the root, in that order";
+                  printable_line(names[k], 80) +
+                  ": the base, joint 1 and joint 2 must lie on one path from the root, in that order";
             return false;
         }
     return true;
@@ -122,7 +125,8 @@ bool lines_of(const urdf_robot& robot, const std::array<int, 3>& joints, joint_l
         lines.axis[k] = direction_in(frame, j.axis);
         lines.name[k] = name_of(j);
         if (lines.axis[k] == vec3{}) {
-            why = std::string("the ") + roles[k] + " joint " + lines.name[k] + " has no axis direction (its axis is 0 0 0)";
+            why = std::string("the ") + roles[k] + " joint " + lines.name[k] +
+                  " has no axis direction (its axis is 0 0 0)";
             return false;
         }
     }
@@ -136,8 +140,8 @@ bool axes_match_the_viewers(const joint_lines& lines, std::string& why) {
     if (off_right > axis_tolerance_degrees) {
         char text[64];
         std::snprintf(text, sizeof text, "%.2f", off_right);
-        why = "the shoulder axis (" + shoulder + ") is " + text + " degrees from a right angle to the base axis (" + base +
-              "); the viewer's joints need it within 1 degree";
+        why = "the shoulder axis (" + shoulder + ") is " + text + " degrees from a right angle to the base axis (" +
+              base + "); the viewer's joints need it within 1 degree";
         return false;
     }
     double off_parallel = angle_between_lines(lines.axis[1], lines.axis[2]);
@@ -209,7 +213,8 @@ bool map_arm(const urdf_robot& robot, const std::array<int, 3>& chosen, arm_mapp
 
     m.scale = joint2_pivot_x / m.upper_arm;
     if (!std::isfinite(m.scale)) {
-        why = "the upper arm, from " + lines.name[1] + " to " + lines.name[2] + ", is too short to scale to the viewer's";
+        why =
+            "the upper arm, from " + lines.name[1] + " to " + lines.name[2] + ", is too short to scale to the viewer's";
         return false;
     }
     for (std::size_t k = 0; k < 3; ++k) {
@@ -226,8 +231,11 @@ bool map_arm(const urdf_robot& robot, const std::array<int, 3>& chosen, arm_mapp
     m.object_of_link.assign(robot.links.size(), 0);
     for (std::size_t l = 1; l < robot.links.size(); ++l) {
         int j = robot.links[l].parent_joint;
-        m.object_of_link[l] = j == joints[1] ? 1 : j == joints[2] ? 2
-                              : m.object_of_link[static_cast<std::size_t>(robot.joints[static_cast<std::size_t>(j)].parent_link)];
+        m.object_of_link[l] =
+            j == joints[1] ? 1
+            : j == joints[2]
+                ? 2
+                : m.object_of_link[static_cast<std::size_t>(robot.joints[static_cast<std::size_t>(j)].parent_link)];
     }
     return true;
 }

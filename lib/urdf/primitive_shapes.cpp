@@ -13,7 +13,6 @@ using namespace mesh;
 
 namespace {
 
-
 using triangle = std::array<std::uint32_t, 3>;
 
 void add_corner(mesh_part& part, double x, double y, double z) {
@@ -22,7 +21,8 @@ void add_corner(mesh_part& part, double x, double y, double z) {
 
 void box_part(const vec3& size, mesh_part& part) {
     for (int k = 0; k < 8; ++k)  // corner k has bit 0 for +x, bit 1 for +y, bit 2 for +z
-        add_corner(part, (k & 1 ? 0.5 : -0.5) * size[0], (k & 2 ? 0.5 : -0.5) * size[1], (k & 4 ? 0.5 : -0.5) * size[2]);
+        add_corner(part, (k & 1 ? 0.5 : -0.5) * size[0], (k & 2 ? 0.5 : -0.5) * size[1],
+                   (k & 4 ? 0.5 : -0.5) * size[2]);
     part.triangles = {{0, 2, 3}, {0, 3, 1}, {4, 5, 7}, {4, 7, 6},   // -z, +z
                       {0, 1, 5}, {0, 5, 4}, {2, 6, 7}, {2, 7, 3},   // -y, +y
                       {0, 4, 6}, {0, 6, 2}, {1, 3, 7}, {1, 7, 5}};  // -x, +x
@@ -48,9 +48,9 @@ void cylinder_part(double radius, double length, mesh_part& part) {
 
 void sphere_part(double radius, mesh_part& part) {
     const double t = (1 + std::sqrt(5.0)) / 2;
-    std::vector<vec3> points{{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
-                             {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
-    std::vector<triangle> faces{{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
+    std::vector<vec3> points{{-1, t, 0},  {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
+                             {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
+    std::vector<triangle> faces{{0, 11, 5},  {0, 5, 1},  {0, 1, 7},  {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
                                 {11, 10, 2}, {10, 7, 6}, {7, 1, 8},  {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
                                 {3, 8, 9},   {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
     for (vec3& p : points) p = unit(p);

@@ -10,8 +10,8 @@ namespace urdf {
 
 using mesh::mesh_part;
 
-constexpr int cylinder_sides = 64;       // off the true circle by 1 - cos(pi / 64), 0.12% of the radius
-constexpr int sphere_subdivisions = 3;   // an icosahedron's faces split in four, three times: 1280 triangles
+constexpr int cylinder_sides = 64;      // off the true circle by 1 - cos(pi / 64), 0.12% of the radius
+constexpr int sphere_subdivisions = 3;  // an icosahedron's faces split in four, three times: 1280 triangles
 
 // The shape's triangles, counter-clockwise from outside, centred on its origin as URDF
 // places them (a cylinder along its z). False if the shape encloses no volume (a size or

@@ -13,7 +13,6 @@
 
 namespace urdf {
 
-
 using namespace geometry;
 using namespace mesh;
 using namespace text;
@@ -61,10 +60,14 @@ std::string correspondence(const std::string& viewer, const std::string& joint, 
 
 const char* shape_name(urdf_shape::kind k) {
     switch (k) {
-    case urdf_shape::kind::box: return "box";
-    case urdf_shape::kind::cylinder: return "cylinder";
-    case urdf_shape::kind::sphere: return "sphere";
-    case urdf_shape::kind::mesh: break;
+    case urdf_shape::kind::box:
+        return "box";
+    case urdf_shape::kind::cylinder:
+        return "cylinder";
+    case urdf_shape::kind::sphere:
+        return "sphere";
+    case urdf_shape::kind::mesh:
+        break;
     }
     return "mesh";
 }
@@ -83,8 +86,10 @@ import_step robot_import::read_and_map() {
     switch (read_urdf(options_.path, robot_, why)) {
     case urdf_read::cannot_open:
         return {import_step::outcome::cannot_open, why};
-    case urdf_read::refused: return {import_step::outcome::refused, why};
-    case urdf_read::read: break;
+    case urdf_read::refused:
+        return {import_step::outcome::refused, why};
+    case urdf_read::read:
+        break;
     }
     if (!choose_joints(robot_, options_.joint_names, mapping_.joints, why)) return {import_step::outcome::refused, why};
     if (!map_arm(robot_, mapping_.joints, mapping_, why)) return {import_step::outcome::refused, why};
@@ -101,7 +106,8 @@ bool robot_import::every_object_has_shapes(std::string& why) const {
             if (mapping_.object_of_link[l] != object) continue;
             links.push_back(link_name(robot_, l));
             any = any || !shapes_of(l).empty();
-            other_kind = other_kind || !(options_.collision ? robot_.links[l].visuals : robot_.links[l].collisions).empty();
+            other_kind =
+                other_kind || !(options_.collision ? robot_.links[l].visuals : robot_.links[l].collisions).empty();
         }
         if (!any) {
             why = "object " + std::to_string(object) + " (" + object_names[static_cast<std::size_t>(object)] +
@@ -118,7 +124,8 @@ bool robot_import::every_object_has_shapes(std::string& why) const {
 import_step robot_import::resolve_meshes(std::vector<file_read>& files) {
     for (std::size_t l = 0; l < robot_.links.size(); ++l)
         for (const urdf_shape& s : shapes_of(l)) {
-            if (mapping_.object_of_link[l] < 0 || s.shape != urdf_shape::kind::mesh || meshes_.count(s.file) > 0) continue;
+            if (mapping_.object_of_link[l] < 0 || s.shape != urdf_shape::kind::mesh || meshes_.count(s.file) > 0)
+                continue;
             mesh_file file;
             std::string why;
             if (!files_.resolve(s.file, file.path, why))
@@ -127,14 +134,14 @@ import_step robot_import::resolve_meshes(std::vector<file_read>& files) {
             meshes_.emplace(s.file, file);
         }
     // The package.xml files looked into count as read: one written over would lose its package.
-    for (const std::string& manifest : files_.manifests_read())
-        files.push_back({manifest, "a package's package.xml"});
+    for (const std::string& manifest : files_.manifests_read()) files.push_back({manifest, "a package's package.xml"});
     return {};
 }
 
 import_step robot_import::place_shapes() {
     char placement[96];
-    std::snprintf(placement, sizeof placement, "placed on the arm at %.4g model units to the URDF's one", mapping_.scale);
+    std::snprintf(placement, sizeof placement, "placed on the arm at %.4g model units to the URDF's one",
+                  mapping_.scale);
     for (std::size_t l = 0; l < robot_.links.size(); ++l) {
         if (mapping_.object_of_link[l] < 0) continue;  // left out by --arm-only
         mesh_object& object = placed_.objects[static_cast<std::size_t>(mapping_.object_of_link[l])];
@@ -156,12 +163,16 @@ import_step robot_import::place_shapes() {
             if (s.scale[0] == 0 || s.scale[1] == 0 || s.scale[2] == 0)
                 return refuse_link(l, "mesh " + printable_line(s.file) + " has a scale of 0, which flattens it");
             mesh_file& file = meshes_.at(s.file);
-            std::string named = "mesh " + printable_line(s.file) + (file.path == s.file ? "" : " (" + printable_line(file.path) + ")");
+            std::string named =
+                "mesh " + printable_line(s.file) + (file.path == s.file ? "" : " (" + printable_line(file.path) + ")");
             if (!file.read) {
                 switch (read_mesh_file(file.path, mesh_detail::for_fitting, file.parts, why)) {
-                case mesh_read::cannot_open: return refuse_link(l, "cannot open " + named + ": " + why);
-                case mesh_read::refused: return refuse_link(l, named + ": " + why);
-                case mesh_read::read: break;
+                case mesh_read::cannot_open:
+                    return refuse_link(l, "cannot open " + named + ": " + why);
+                case mesh_read::refused:
+                    return refuse_link(l, named + ": " + why);
+                case mesh_read::read:
+                    break;
                 }
                 file.read = true;
             }
@@ -195,42 +206,52 @@ std::vector<std::string> robot_import::report() const {
     std::vector<std::string> lines;
     const std::array<int, 3>& j = mapping_.joints;
     add_line(lines, "%s: robot %s; the viewer's base, joint 1 and joint 2 are its joints %s, %s and %s\n",
-                options_.path.c_str(), printable_line(robot_.name, 80).c_str(), joint_name(robot_, j[0]).c_str(),
-                joint_name(robot_, j[1]).c_str(), joint_name(robot_, j[2]).c_str());
+             options_.path.c_str(), printable_line(robot_.name, 80).c_str(), joint_name(robot_, j[0]).c_str(),
+             joint_name(robot_, j[1]).c_str(), joint_name(robot_, j[2]).c_str());
     lines.push_back(correspondence("viewer base", joint_name(robot_, j[0]), 0, mapping_.same_direction[0],
-                                       "r and the middle button turn", "l").c_str());
+                                   "r and the middle button turn", "l")
+                        .c_str());
     lines.push_back(correspondence("viewer joint 1", joint_name(robot_, j[1]), mapping_.reference_angle,
-                                       mapping_.same_direction[1], "u turns", "d").c_str());
+                                   mapping_.same_direction[1], "u turns", "d")
+                        .c_str());
     lines.push_back(correspondence("viewer joint 2", joint_name(robot_, j[2]), 0, mapping_.same_direction[2],
-                                       "the left button turns", "the right").c_str());
+                                   "the left button turns", "the right")
+                        .c_str());
     if (degrees_text(mapping_.reference_angle) == "0")
         add_line(lines, "at the viewer's 0,0,0 the robot is shown with every joint at 0\n");
     else
-        add_line(lines, "at the viewer's 0,0,0 the robot is shown with %s at %s deg (%s rad) and every other joint at 0\n",
-                    joint_name(robot_, j[1]).c_str(), degrees_text(mapping_.reference_angle).c_str(),
-                    radians_text(mapping_.reference_angle).c_str());
+        add_line(lines,
+                 "at the viewer's 0,0,0 the robot is shown with %s at %s deg (%s rad) and every other joint at 0\n",
+                 joint_name(robot_, j[1]).c_str(), degrees_text(mapping_.reference_angle).c_str(),
+                 radians_text(mapping_.reference_angle).c_str());
     std::vector<std::string> held;
-    for (const held_joint& h : held_joints(robot_, j)) held.push_back(joint_name(robot_, h.joint) + " (" + h.where + ")");
+    for (const held_joint& h : held_joints(robot_, j))
+        held.push_back(joint_name(robot_, h.joint) + " (" + h.where + ")");
     if (!held.empty())
         add_line(lines, "held at 0, with no key of the viewer's to turn %s: %s\n", held.size() == 1 ? "it" : "them",
-                    name_list(held).c_str());
-    add_line(lines, "scale: %.6g model units to the URDF's one, so that the upper arm, %.6g long, reaches joint 2 at (40, 0, 0)\n",
-                mapping_.scale, mapping_.upper_arm);
+                 name_list(held).c_str());
+    add_line(
+        lines,
+        "scale: %.6g model units to the URDF's one, so that the upper arm, %.6g long, reaches joint 2 at (40, 0, 0)\n",
+        mapping_.scale, mapping_.upper_arm);
 
     if (mapping_.shoulder_miss > shoulder_miss_share * mapping_.upper_arm)
-        add_line(lines, "warning: the shoulder axis (%s) misses the base axis (%s) by %.4g in the URDF's units, %.4g in model "
-                    "units: the viewer turns the base about a vertical axis through the shoulder, that far from the "
-                    "robot's own\n",
-                    joint_name(robot_, j[1]).c_str(), joint_name(robot_, j[0]).c_str(), mapping_.shoulder_miss,
-                    mapping_.shoulder_miss * mapping_.scale);
+        add_line(lines,
+                 "warning: the shoulder axis (%s) misses the base axis (%s) by %.4g in the URDF's units, %.4g in model "
+                 "units: the viewer turns the base about a vertical axis through the shoulder, that far from the "
+                 "robot's own\n",
+                 joint_name(robot_, j[1]).c_str(), joint_name(robot_, j[0]).c_str(), mapping_.shoulder_miss,
+                 mapping_.shoulder_miss * mapping_.scale);
     for (int k : j) {
         const urdf_joint& joint = robot_.joints[static_cast<std::size_t>(k)];
         double shown = k == j[1] ? mapping_.reference_angle : 0;
         if (joint.limited && (shown < joint.lower || shown > joint.upper))
-            add_line(lines, "warning: joint %s's limits, %s to %s deg (%s to %s rad), exclude its %s deg in the shown pose: "
-                        "the viewer shows the robot where it cannot go\n",
-                        joint_name(robot_, k).c_str(), degrees_text(joint.lower).c_str(), degrees_text(joint.upper).c_str(),
-                        radians_text(joint.lower).c_str(), radians_text(joint.upper).c_str(), degrees_text(shown).c_str());
+            add_line(lines,
+                     "warning: joint %s's limits, %s to %s deg (%s to %s rad), exclude its %s deg in the shown pose: "
+                     "the viewer shows the robot where it cannot go\n",
+                     joint_name(robot_, k).c_str(), degrees_text(joint.lower).c_str(),
+                     degrees_text(joint.upper).c_str(), radians_text(joint.lower).c_str(),
+                     radians_text(joint.upper).c_str(), degrees_text(shown).c_str());
     }
     for (const std::string& note : placed_.notes) lines.push_back(note.c_str());
     if (!left_out_.empty()) {
@@ -240,17 +261,19 @@ std::vector<std::string> robot_import::report() const {
         for (std::size_t l = 0; l < robot_.links.size(); ++l)
             if (mapping_.object_of_link[l] < 0) links.push_back(link_name(robot_, l));
         add_line(lines, "--arm-only leaves out %zu branch%s, through the joint%s %s: the links %s\n", branches.size(),
-                    branches.size() == 1 ? "" : "es", branches.size() == 1 ? "" : "s", name_list(branches).c_str(),
-                    name_list(links).c_str());
+                 branches.size() == 1 ? "" : "es", branches.size() == 1 ? "" : "s", name_list(branches).c_str(),
+                 name_list(links).c_str());
     } else if (!options_.arm_only) {
         std::vector<std::string> branches;
-        for (int b : branches_off_the_arm(robot_, j, mapping_.object_of_link)) branches.push_back(joint_name(robot_, b));
+        for (int b : branches_off_the_arm(robot_, j, mapping_.object_of_link))
+            branches.push_back(joint_name(robot_, b));
         if (!branches.empty())
-            add_line(lines, "note: the base holds %zu branch%s that move%s by joints of %s own (%s), and turn%s with the "
-                        "base: --arm-only leaves %s out\n",
-                        branches.size(), branches.size() == 1 ? "" : "es", branches.size() == 1 ? "s" : "",
-                        branches.size() == 1 ? "its" : "their", name_list(branches).c_str(),
-                        branches.size() == 1 ? "s" : "", branches.size() == 1 ? "it" : "them");
+            add_line(lines,
+                     "note: the base holds %zu branch%s that move%s by joints of %s own (%s), and turn%s with the "
+                     "base: --arm-only leaves %s out\n",
+                     branches.size(), branches.size() == 1 ? "" : "es", branches.size() == 1 ? "s" : "",
+                     branches.size() == 1 ? "its" : "their", name_list(branches).c_str(),
+                     branches.size() == 1 ? "s" : "", branches.size() == 1 ? "it" : "them");
     }
 
     for (int object = 0; object < 3; ++object) {
@@ -261,7 +284,7 @@ std::vector<std::string> robot_import::report() const {
             if (shapes_of(l).empty()) links.back() += std::string(" (no ") + shapes_word() + " shapes)";
         }
         add_line(lines, "object %d (%s) holds the links %s\n", object, object_names[static_cast<std::size_t>(object)],
-                    name_list(links).c_str());
+                 name_list(links).c_str());
     }
     return lines;
 }

@@ -30,7 +30,11 @@ struct urdf_options {
 // How a step ended: done, or the URDF could not be opened (why is the system's reason),
 // or the robot is refused (why says what is wrong, naming the link where there is one).
 struct import_step {
-    enum class outcome { done, cannot_open, refused } how = outcome::done;
+    enum class outcome {
+        done,
+        cannot_open,
+        refused
+    } how = outcome::done;
     std::string why;
     bool done() const { return how == outcome::done; }
 };

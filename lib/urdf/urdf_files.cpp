@@ -61,9 +61,14 @@ std::string package_of(const fs::path& folder, bool& search_below, std::vector<s
     return folder.filename().string();
 }
 
-enum class search { found, not_found, cut_short };
+enum class search {
+    found,
+    not_found,
+    cut_short
+};
 
-search find_package(const std::string& root, const std::string& name, std::string& found, std::vector<std::string>& read) {
+search find_package(const std::string& root, const std::string& name, std::string& found,
+                    std::vector<std::string>& read) {
     std::set<std::pair<dev_t, ino_t>> seen;  // folders reached twice through links are searched once
     // A relative folder by its own name: "." and ".." name none, nor does a trailing slash.
     std::error_code absolute_error;
@@ -76,7 +81,8 @@ search find_package(const std::string& root, const std::string& name, std::strin
         auto [folder, depth] = queue.front();
         queue.pop_front();
         struct stat s {};
-        if (::stat(folder.c_str(), &s) != 0 || !S_ISDIR(s.st_mode) || !seen.insert({s.st_dev, s.st_ino}).second) continue;
+        if (::stat(folder.c_str(), &s) != 0 || !S_ISDIR(s.st_mode) || !seen.insert({s.st_dev, s.st_ino}).second)
+            continue;
         ++visited;
         bool below = false;
         std::string package = package_of(folder, below, read);
@@ -100,7 +106,8 @@ search find_package(const std::string& root, const std::string& name, std::strin
 
 mesh_files::mesh_files(const std::string& urdf_path, std::vector<std::string> package_folders,
                        std::map<std::string, std::string> named)
-    : urdf_folder_(fs::path(urdf_path).parent_path().string()), roots_(std::move(package_folders)),
+    : urdf_folder_(fs::path(urdf_path).parent_path().string()),
+      roots_(std::move(package_folders)),
       packages_(std::move(named)) {
     if (urdf_folder_.empty()) urdf_folder_ = ".";
     if (const char* ros = std::getenv("ROS_PACKAGE_PATH")) {
@@ -139,8 +146,9 @@ bool mesh_files::resolve(const std::string& name, std::string& path, std::string
             }
             if (folder.empty()) {
                 why = "no package " + printable_line(package, 80) +
-                      (roots_.empty() ? " is known: give the folder that holds it with --package-path DIR, or set ROS_PACKAGE_PATH"
-                                      : " is found in the --package-path folders or ROS_PACKAGE_PATH");
+                      (roots_.empty()
+                           ? " is known: give the folder that holds it with --package-path DIR, or set ROS_PACKAGE_PATH"
+                           : " is found in the --package-path folders or ROS_PACKAGE_PATH");
                 if (!cut_at.empty())
                     why += " (the search below " + printable_line(cut_at, 80) + " stopped after " +
                            std::to_string(max_search_folders) +

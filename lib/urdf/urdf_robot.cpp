@@ -11,9 +11,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <unordered_map>
@@ -124,12 +124,18 @@ bool to_shapes(const std::vector<std::shared_ptr<element>>& from, const std::str
 
 urdf_joint::kind kind_of(const urdf::Joint& j) {
     switch (j.type) {
-    case urdf::Joint::REVOLUTE: return urdf_joint::kind::revolute;
-    case urdf::Joint::CONTINUOUS: return urdf_joint::kind::continuous;
-    case urdf::Joint::PRISMATIC: return urdf_joint::kind::prismatic;
-    case urdf::Joint::FLOATING: return urdf_joint::kind::floating;
-    case urdf::Joint::PLANAR: return urdf_joint::kind::planar;
-    default: return urdf_joint::kind::fixed;
+    case urdf::Joint::REVOLUTE:
+        return urdf_joint::kind::revolute;
+    case urdf::Joint::CONTINUOUS:
+        return urdf_joint::kind::continuous;
+    case urdf::Joint::PRISMATIC:
+        return urdf_joint::kind::prismatic;
+    case urdf::Joint::FLOATING:
+        return urdf_joint::kind::floating;
+    case urdf::Joint::PLANAR:
+        return urdf_joint::kind::planar;
+    default:
+        return urdf_joint::kind::fixed;
     }
 }
 
@@ -270,26 +276,28 @@ urdf_read read_urdf(const std::string& path, urdf_robot& robot, std::string& why
     }
 
     if (utf16(text)) {
-        why = "it is written in UTF-16, and robot descriptions are read as UTF-8: convert it first "
-              "(iconv -f UTF-16 -t UTF-8 FILE > robot.urdf)";
+        why =
+            "it is written in UTF-16, and robot descriptions are read as UTF-8: convert it first "
+            "(iconv -f UTF-16 -t UTF-8 FILE > robot.urdf)";
         return urdf_read::refused;
     }
     if (declares_internal_subset(text)) {
-        why = "its DOCTYPE declares entities or elements of its own, which no robot description needs and this "
-              "import does not expand";
+        why =
+            "its DOCTYPE declares entities or elements of its own, which no robot description needs and this "
+            "import does not expand";
         if (text.find("xmlns:xacro") != std::string::npos)
             why += "; it declares xacro too: if it is a xacro file, run xacro first (xacro FILE > robot.urdf)";
         return urdf_read::refused;
     }
     if (xml_element_depth(text) > max_xml_depth) {
-        why = "its elements nest more than " + std::to_string(max_xml_depth) +
-              " deep, far past any robot description";
+        why = "its elements nest more than " + std::to_string(max_xml_depth) + " deep, far past any robot description";
         return urdf_read::refused;
     }
     tinyxml2::XMLDocument xml;
     if (!parse_xml(text, xml, why)) return urdf_read::refused;
     if (std::string use; find_xacro_use(xml.RootElement(), use)) {
-        why = "this is a xacro file (it uses " + use + "): run xacro first (xacro FILE > robot.urdf), and import its output";
+        why = "this is a xacro file (it uses " + use +
+              "): run xacro first (xacro FILE > robot.urdf), and import its output";
         return urdf_read::refused;
     }
 

@@ -15,10 +15,15 @@ using mesh::affine_map;
 
 // One visual or collision shape of a link.
 struct urdf_shape {
-    enum class kind { mesh, box, cylinder, sphere };
+    enum class kind {
+        mesh,
+        box,
+        cylinder,
+        sphere
+    };
     kind shape = kind::box;
-    affine_map origin;  // the shape's frame in its link's frame (rigid)
-    std::string file;   // mesh: the file name as the URDF writes it
+    affine_map origin;    // the shape's frame in its link's frame (rigid)
+    std::string file;     // mesh: the file name as the URDF writes it
     vec3 scale{1, 1, 1};  // mesh: its scale along x, y, z
     vec3 size{};          // box: its sizes along x, y, z
     double radius = 0;    // cylinder, sphere
@@ -34,7 +39,14 @@ struct urdf_link {
 };
 
 struct urdf_joint {
-    enum class kind { revolute, continuous, prismatic, fixed, floating, planar };
+    enum class kind {
+        revolute,
+        continuous,
+        prismatic,
+        fixed,
+        floating,
+        planar
+    };
     std::string name;
     kind type = kind::fixed;
     int parent_link = -1;  // indices into the robot's links
@@ -58,7 +70,11 @@ struct urdf_robot {
 // Reads and parses path. Otherwise why holds one line: cannot_open, the system's reason;
 // refused, malformed XML (with the parser's message and place), a xacro file, what
 // urdfdom finds wrong, or a number that is not finite.
-enum class urdf_read { read, cannot_open, refused };
+enum class urdf_read {
+    read,
+    cannot_open,
+    refused
+};
 urdf_read read_urdf(const std::string& path, urdf_robot& robot, std::string& why);
 
 }  // namespace urdf

@@ -142,23 +142,33 @@ bool root_element_is(const std::string& path, const std::string& name) {
     return at < text.size() && std::strchr(" \t\r\n>/", text[at]) != nullptr;
 }
 
-
 namespace {
 
 // What each of TinyXML2's parse errors means, in words.
 const char* xml_error_words(tinyxml2::XMLError error) {
     switch (error) {
-    case tinyxml2::XML_ERROR_PARSING_ELEMENT: return "an element's tag is broken";
-    case tinyxml2::XML_ERROR_PARSING_ATTRIBUTE: return "an attribute is broken (a quote not closed, or no value)";
-    case tinyxml2::XML_ERROR_PARSING_TEXT: return "text between tags is broken";
-    case tinyxml2::XML_ERROR_PARSING_CDATA: return "a CDATA section is not closed";
-    case tinyxml2::XML_ERROR_PARSING_COMMENT: return "a comment is not closed";
-    case tinyxml2::XML_ERROR_PARSING_DECLARATION: return "a declaration is broken";
-    case tinyxml2::XML_ERROR_PARSING_UNKNOWN: return "a <! ... > section is not closed";
-    case tinyxml2::XML_ERROR_EMPTY_DOCUMENT: return "there is no element in it";
-    case tinyxml2::XML_ERROR_MISMATCHED_ELEMENT: return "an element is not closed, or closed by another's end tag";
-    case tinyxml2::XML_ELEMENT_DEPTH_EXCEEDED: return "its elements nest deeper than the XML parser follows";
-    default: return "it is not well-formed XML";
+    case tinyxml2::XML_ERROR_PARSING_ELEMENT:
+        return "an element's tag is broken";
+    case tinyxml2::XML_ERROR_PARSING_ATTRIBUTE:
+        return "an attribute is broken (a quote not closed, or no value)";
+    case tinyxml2::XML_ERROR_PARSING_TEXT:
+        return "text between tags is broken";
+    case tinyxml2::XML_ERROR_PARSING_CDATA:
+        return "a CDATA section is not closed";
+    case tinyxml2::XML_ERROR_PARSING_COMMENT:
+        return "a comment is not closed";
+    case tinyxml2::XML_ERROR_PARSING_DECLARATION:
+        return "a declaration is broken";
+    case tinyxml2::XML_ERROR_PARSING_UNKNOWN:
+        return "a <! ... > section is not closed";
+    case tinyxml2::XML_ERROR_EMPTY_DOCUMENT:
+        return "there is no element in it";
+    case tinyxml2::XML_ERROR_MISMATCHED_ELEMENT:
+        return "an element is not closed, or closed by another's end tag";
+    case tinyxml2::XML_ELEMENT_DEPTH_EXCEEDED:
+        return "its elements nest deeper than the XML parser follows";
+    default:
+        return "it is not well-formed XML";
     }
 }
 

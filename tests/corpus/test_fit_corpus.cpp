@@ -36,7 +36,8 @@ const fs::path kr5 = "/usr/share/doc/dart/data/urdf/KR5";
 std::vector<double> printed_errors(const std::string& out) {
     std::vector<double> errors;
     std::istringstream lines(out);
-    const std::regex fitted(R"(^object \d+ \(.*\): \d+ faces, \d+ edges, \d+ vertices, (exact|fitted to \d+ triangles as \d+ pieces?, error ([0-9.]+)%))");
+    const std::regex fitted(
+        R"(^object \d+ \(.*\): \d+ faces, \d+ edges, \d+ vertices, (exact|fitted to \d+ triangles as \d+ pieces?, error ([0-9.]+)%))");
     for (std::string line; std::getline(lines, line);) {
         std::smatch m;
         if (std::regex_search(line, m, fitted)) errors.push_back(m[1] == "exact" ? 0 : std::stod(m[2]));
@@ -66,7 +67,8 @@ TEST(fit_corpus, real_arms_come_within_their_ceilings_and_as_measured_independen
         ASSERT_EQ(where.count(arm.name), 1U) << arm.name << " is not in the manifest";
         fs::path folder = robots / arm.name, out = fresh_folder() / "robot.dat";
         auto [urdf, package] = where[arm.name];
-        run_result imported = run(folder, tool + " import " + urdf + " --package-path " + package + " -o " + out.string());
+        run_result imported =
+            run(folder, tool + " import " + urdf + " --package-path " + package + " -o " + out.string());
         ASSERT_EQ(imported.status, 0) << arm.name << "\n" << imported.out;
         EXPECT_EQ(run(out.parent_path(), tool + " check --strict").status, 0) << arm.name;
         std::vector<double> errors = printed_errors(imported.out);
@@ -86,8 +88,8 @@ TEST(fit_corpus, real_arms_come_within_their_ceilings_and_as_measured_independen
             surface_check independent = check_object(corners, o.triangles, i);
             double figure = 100 * independent.p95() / independent.diagonal;
             EXPECT_NEAR(figure, errors[static_cast<std::size_t>(i)], 0.5) << arm.name << " object " << i;
-            std::printf("%-8s object %d: printed %5.2f%%, independently %5.2f%% (%.0f%% of its surface seen)\n", arm.name, i,
-                        errors[static_cast<std::size_t>(i)], figure, 100 * independent.seen_share);
+            std::printf("%-8s object %d: printed %5.2f%%, independently %5.2f%% (%.0f%% of its surface seen)\n",
+                        arm.name, i, errors[static_cast<std::size_t>(i)], figure, 100 * independent.seen_share);
         }
     }
 }
@@ -97,8 +99,9 @@ TEST(fit_corpus, the_kr5s_wrist_or_palm_for_a_base_shares_the_tables) {
     for (const char* base : {"wrist.STL", "palm.STL"}) {
         fs::path folder = fresh_folder();
         fs::path meshes = kr5 / "meshes";
-        run_result imported = run(folder, tool + " import --fit " + (meshes / base).string() + " " + (meshes / "bicep.STL").string() +
-                                              " " + (meshes / "forearm.STL").string() + " -o robot.dat");
+        run_result imported =
+            run(folder, tool + " import --fit " + (meshes / base).string() + " " + (meshes / "bicep.STL").string() +
+                            " " + (meshes / "forearm.STL").string() + " -o robot.dat");
         ASSERT_EQ(imported.status, 0) << base << "\n" << imported.out;
         EXPECT_EQ(run(folder, tool + " check --strict").status, 0) << base;
     }

@@ -32,7 +32,7 @@ struct outcome {
     int status = -1;  // exit status, or -1 if ended by a signal
     int signal = 0;
     double seconds = 0;
-    long peak_kib = 0;  // the largest resident size of the tool or its reader
+    long peak_kib = 0;   // the largest resident size of the tool or its reader
     std::string output;  // standard output and standard error
 };
 
@@ -57,7 +57,8 @@ outcome run_tool(const fs::path& folder, const std::vector<std::string>& argumen
     for (;;) {
         pid_t done = wait4(pid, &status, WNOHANG, &usage);
         if (done == pid) break;
-        if (std::chrono::steady_clock::now() - started > std::chrono::duration<double>(2 * most_seconds)) kill(pid, SIGKILL);
+        if (std::chrono::steady_clock::now() - started > std::chrono::duration<double>(2 * most_seconds))
+            kill(pid, SIGKILL);
         usleep(2000);
     }
     o.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -97,12 +98,17 @@ std::string read_bytes(const fs::path& p) {
 
 // The kinds of copy each file is tried as: itself, cut off halfway, and with bytes
 // flipped at 16 places spread through it.
-enum class damage { none, truncated, flipped };
+enum class damage {
+    none,
+    truncated,
+    flipped
+};
 
 std::string damaged(std::string bytes, damage d) {
     if (d == damage::truncated) bytes.resize(bytes.size() / 2);
     if (d == damage::flipped && !bytes.empty())
-        for (std::size_t k = 1; k <= 16; ++k) bytes[(bytes.size() * k * 997 / 17) % bytes.size()] ^= static_cast<char>(0x5a);
+        for (std::size_t k = 1; k <= 16; ++k)
+            bytes[(bytes.size() * k * 997 / 17) % bytes.size()] ^= static_cast<char>(0x5a);
     return bytes;
 }
 
@@ -119,7 +125,9 @@ TEST_P(mesh_corpus, every_file_imports_or_is_refused_in_one_line_within_its_limi
     for (const fs::path& file : files)
         for (damage d : {damage::none, damage::truncated, damage::flipped}) {
             fs::path mesh = file;
-            std::string name = file.string() + (d == damage::truncated ? " (truncated)" : d == damage::flipped ? " (flipped)" : "");
+            std::string name = file.string() + (d == damage::truncated ? " (truncated)"
+                                                : d == damage::flipped ? " (flipped)"
+                                                                       : "");
             if (d != damage::none) {
                 mesh = folder / ("damaged" + file.extension().string());
                 std::ofstream(mesh, std::ios::binary) << damaged(read_bytes(file), d);

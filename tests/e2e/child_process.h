@@ -11,12 +11,12 @@
 
 struct launch {
     std::vector<std::string> argv;
-    std::string directory;    // working directory; empty keeps the caller's
-    std::string display;      // DISPLAY for the child; empty leaves the variable out
+    std::string directory;                 // working directory; empty keeps the caller's
+    std::string display;                   // DISPLAY for the child; empty leaves the variable out
     std::vector<std::string> environment;  // NAME=value settings for the child, over the caller's
-    std::string stdout_path;  // empty: /dev/null
-    std::string stderr_path;  // empty: /dev/null
-    int pass_fd = -1;         // a descriptor the child gets as its fd 3; all others above 2 are closed
+    std::string stdout_path;               // empty: /dev/null
+    std::string stderr_path;               // empty: /dev/null
+    int pass_fd = -1;                      // a descriptor the child gets as its fd 3; all others above 2 are closed
 };
 
 class child_process {

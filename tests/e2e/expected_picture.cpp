@@ -19,9 +19,9 @@ using namespace geometry;
 
 namespace {
 
-constexpr int rounding_tolerance = 3;           // of 255
-constexpr double neighbour_offset = 1.5;        // pixels: keeps judged pixels off every edge
-constexpr double depth_margin = 0.25;           // world units: keeps them off surface crossings
+constexpr int rounding_tolerance = 3;     // of 255
+constexpr double neighbour_offset = 1.5;  // pixels: keeps judged pixels off every edge
+constexpr double depth_margin = 0.25;     // world units: keeps them off surface crossings
 constexpr int drawn_objects = 3;
 
 // The 8-bit levels from the darkest to the brightest corner colour, widened for rounding.
@@ -43,8 +43,8 @@ bool in_range(const std::array<int, 3>& pixel, const color_range& range) {
 
 }  // namespace
 
-expected_picture::expected_picture(const std::vector<object_faces>& model, const arm_pose& pose, int width,
-                                   int height, int step)
+expected_picture::expected_picture(const std::vector<object_faces>& model, const arm_pose& pose, int width, int height,
+                                   int step)
     : width_(width), height_(height) {
     int no_drawn = std::min(static_cast<int>(model.size()), drawn_objects);
     for (int object = 0; object < no_drawn; ++object) {

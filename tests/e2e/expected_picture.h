@@ -19,9 +19,13 @@ struct color_range {
 };
 
 struct pixel_expectation {
-    enum class kind { unsure, background, object } what;
-    int object;           // for kind::object: 0, 1 or 2
-    color_range range;    // the colours the pixel may have
+    enum class kind {
+        unsure,
+        background,
+        object
+    } what;
+    int object;         // for kind::object: 0, 1 or 2
+    color_range range;  // the colours the pixel may have
 };
 
 // A judged pixel: column from the left, row from the top, as in a captured image.
@@ -34,8 +38,7 @@ class expected_picture {
 public:
     // Draws objects 0..2 of the model, as the viewer does; further objects are ignored.
     // Probes every `step`-th pixel across and down, starting half a step in.
-    expected_picture(const std::vector<object_faces>& model, const arm_pose& pose, int width, int height,
-                     int step = 4);
+    expected_picture(const std::vector<object_faces>& model, const arm_pose& pose, int width, int height, int step = 4);
 
     // Column from the left, row from the top, as in a captured image.
     pixel_expectation at(int column, int row) const;
@@ -52,9 +55,9 @@ private:
         color_range range;
     };
     struct hit {
-        int face = -1;                 // index into faces_, -1 for none
-        double depth = 0.0;            // distance along -z in eye space
-        double next_depth = 1e300;     // the nearest depth of any other face
+        int face = -1;              // index into faces_, -1 for none
+        double depth = 0.0;         // distance along -z in eye space
+        double next_depth = 1e300;  // the nearest depth of any other face
     };
 
     hit cast(double x, double y) const;

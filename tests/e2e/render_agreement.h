@@ -61,7 +61,8 @@ inline void expect_render_matches_window(const rgb_image& window, const std::str
     ASSERT_EQ(rendered.width, window.width);
     ASSERT_EQ(rendered.height, window.height);
     picture_difference found = difference_between(rendered, window);
-    std::string kept = name + "-window-" + pose_argument(pose) + ".png and " + name + "-render-" + pose_argument(pose) + ".png";
+    std::string kept =
+        name + "-window-" + pose_argument(pose) + ".png and " + name + "-render-" + pose_argument(pose) + ".png";
     if (found.pixels > 0) {
         write_png(window, name + "-window-" + pose_argument(pose) + ".png");
         write_png(rendered, name + "-render-" + pose_argument(pose) + ".png");

@@ -51,11 +51,16 @@ struct share {
 // wheel steps. U and x are unbound keys. The steps add up to base -40, joint 1 +30 and
 // joint 2 -40 modulo 360, so that the last picture shows every link turned.
 const std::vector<share> shares{
-    {{{"u", 0}, &arm_pose::joint1, step}, 2002},  {{{"d", 0}, &arm_pose::joint1, -step}, 1999},
-    {{{"r", 0}, &arm_pose::base, step}, 1696},    {{{"l", 0}, &arm_pose::base, -step}, 1704},
-    {{{"U", 0}, nullptr, 0}, 1300},               {{{"x", 0}, nullptr, 0}, 1299},
-    {{{"", 1}, &arm_pose::joint2, step}, 448},    {{{"", 2}, &arm_pose::base, step}, 400},
-    {{{"", 3}, &arm_pose::joint2, -step}, 452},   {{{"", 4}, nullptr, 0}, 350},
+    {{{"u", 0}, &arm_pose::joint1, step}, 2002},
+    {{{"d", 0}, &arm_pose::joint1, -step}, 1999},
+    {{{"r", 0}, &arm_pose::base, step}, 1696},
+    {{{"l", 0}, &arm_pose::base, -step}, 1704},
+    {{{"U", 0}, nullptr, 0}, 1300},
+    {{{"x", 0}, nullptr, 0}, 1299},
+    {{{"", 1}, &arm_pose::joint2, step}, 448},
+    {{{"", 2}, &arm_pose::base, step}, 400},
+    {{{"", 3}, &arm_pose::joint2, -step}, 452},
+    {{{"", 4}, nullptr, 0}, 350},
     {{{"", 5}, nullptr, 0}, 350},
 };
 

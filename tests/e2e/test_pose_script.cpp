@@ -15,16 +15,14 @@ struct step {
 
 // X buttons 1..3 reach GLUT as left, middle and right; button 4, a wheel step, as button 3.
 const std::vector<step> script{
-    {"u", {0, 10, 0}},         {"u", {0, 20, 0}},         {"u", {0, 30, 0}},
-    {"d", {0, 20, 0}},         {"d", {0, 10, 0}},         {"d", {0, 0, 0}},
-    {"d", {0, -10, 0}},        // below zero, not folded to 350
-    {"r", {10, -10, 0}},       {"l", {0, -10, 0}},
-    {"U", {0, -10, 0}},        // unbound: upper case is not u
-    {"button 1", {0, -10, 10}},   // left: joint 2 up
-    {"button 2", {10, -10, 10}},  // middle: base, the same way as r
-    {"button 3", {10, -10, 0}},   // right: joint 2 down
-    {"button 4", {10, -10, 0}},   // wheel: unbound
-    {"u", {10, 0, 0}},         // a last change, which shows that nothing before it moved the arm late
+    {"u", {0, 10, 0}},           {"u", {0, 20, 0}},  {"u", {0, 30, 0}},  {"d", {0, 20, 0}},
+    {"d", {0, 10, 0}},           {"d", {0, 0, 0}},   {"d", {0, -10, 0}},  // below zero, not folded to 350
+    {"r", {10, -10, 0}},         {"l", {0, -10, 0}}, {"U", {0, -10, 0}},  // unbound: upper case is not u
+    {"button 1", {0, -10, 10}},                                           // left: joint 2 up
+    {"button 2", {10, -10, 10}},                                          // middle: base, the same way as r
+    {"button 3", {10, -10, 0}},                                           // right: joint 2 down
+    {"button 4", {10, -10, 0}},                                           // wheel: unbound
+    {"u", {10, 0, 0}},  // a last change, which shows that nothing before it moved the arm late
 };
 
 }  // namespace

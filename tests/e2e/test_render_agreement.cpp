@@ -16,7 +16,7 @@
 namespace {
 
 struct posed {
-    const char* turned;          // which joints the pose turns
+    const char* turned;           // which joints the pose turns
     std::vector<x_input> inputs;  // from the pose before
     arm_pose pose;
 };

@@ -27,9 +27,14 @@ std::vector<std::vector<size>> storm() {
         while (burst.size() + 1 < resizes_per_burst) {
             size next{side(800), side(600)};
             switch (burst.size() % 4) {
-                case 1: next.first = 1; break;
-                case 3: next.second = 1; break;
-                default: break;
+            case 1:
+                next.first = 1;
+                break;
+            case 3:
+                next.second = 1;
+                break;
+            default:
+                break;
             }
             if (next != end) burst.push_back(next);
         }

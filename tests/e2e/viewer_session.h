@@ -34,7 +34,7 @@ public:
     // is taken from the current directory, not from the viewer's run folder.
     explicit viewer_session(const std::string& viewer_path);
 
-    void write_model(const std::string& text);  // as robot.dat in the working directory
+    void write_model(const std::string& text);                            // as robot.dat in the working directory
     void start_viewer(const std::vector<std::string>& environment = {});  // NAME=value settings
 
     window_id wait_for_window();  // the viewable "Quorvane" window, or 0 if none came

@@ -10,9 +10,9 @@
 using window_id = unsigned long;  // an X Window
 
 struct window_geometry {
-    int x, y;           // top-left corner on the screen
+    int x, y;  // top-left corner on the screen
     int width, height;
-    bool viewable;      // mapped, with all its ancestors
+    bool viewable;  // mapped, with all its ancestors
 };
 
 class x_display {

@@ -43,7 +43,8 @@ void xdotool_input::burst(window_id window, const std::vector<x_input>& inputs) 
 void xdotool_input::resizes(window_id window, const std::vector<std::pair<int, int>>& sizes) {
     std::vector<std::string> arguments;
     for (const auto& [width, height] : sizes)
-        arguments.insert(arguments.end(), {"windowsize", std::to_string(window), std::to_string(width), std::to_string(height)});
+        arguments.insert(arguments.end(),
+                         {"windowsize", std::to_string(window), std::to_string(width), std::to_string(height)});
     if (!arguments.empty()) run(arguments);
 }
 

@@ -22,8 +22,8 @@ public:
         : display_(std::move(display)), log_path_(std::move(log_path)) {}
 
     void focus(window_id window);
-    void key(const std::string& name);          // an X keysym name: "u", "U", "Escape"
-    void click(window_id window, int button);   // X button 1..3, or 4 for a wheel step
+    void key(const std::string& name);         // an X keysym name: "u", "U", "Escape"
+    void click(window_id window, int button);  // X button 1..3, or 4 for a wheel step
     void resize(window_id window, int width, int height);
 
     // Every input in one xdotool run, in order and with no delay between them: the way to

@@ -70,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             p.object = b[0] % 3;
             p.kind = b[0] / 3 % 3;
             p.size = {b[1] / 10.0, b[2] / 10.0, b[3] / 10.0};
-            p.at = {static_cast<double>(static_cast<std::int8_t>(b[4])), static_cast<double>(static_cast<std::int8_t>(b[5])),
+            p.at = {static_cast<double>(static_cast<std::int8_t>(b[4])),
+                    static_cast<double>(static_cast<std::int8_t>(b[5])),
                     static_cast<double>(static_cast<std::int8_t>(b[6]))};
             const double turn = 6.283185307179586 / 256;
             p.rpy = {b[7] * turn, b[8] * turn, b[9] * turn};
@@ -82,8 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::vector<solid> solids;
         std::vector<fit_note> notes;
         std::vector<std::string> messages;
-        require(make_solids(meshes, true, solids, notes, messages), "a robot of primitives was refused:",
-                messages.empty() ? std::string() : messages.front());
+        require(make_solids(meshes, true, solids, notes, messages),
+                "a robot of primitives was refused:", messages.empty() ? std::string() : messages.front());
         check_written_model(solids, true, "fuzz_fit");
         return 0;
     }
@@ -107,14 +108,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int t = 0; t < no_triangle; ++t) {
             std::array<std::uint8_t, 3> i{};
             if (!in.take(i.data(), 3)) return 0;
-            part.triangles.push_back({static_cast<std::uint32_t>(i[0] % no_corner), static_cast<std::uint32_t>(i[1] % no_corner),
+            part.triangles.push_back({static_cast<std::uint32_t>(i[0] % no_corner),
+                                      static_cast<std::uint32_t>(i[1] % no_corner),
                                       static_cast<std::uint32_t>(i[2] % no_corner)});
         }
         part.file_triangles = part.triangles.size();
         mesh_object o;
         o.name = "object";
         std::string why;
-        if (!place_part(part, affine_map{}, "", sliver_rule::drop, o, why)) return 0;  // refused, as it must be for non-finite corners
+        if (!place_part(part, affine_map{}, "", sliver_rule::drop, o, why))
+            return 0;  // refused, as it must be for non-finite corners
         meshes.push_back(o);
     }
     if (meshes.empty()) return 0;

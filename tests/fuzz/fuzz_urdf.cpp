@@ -53,9 +53,9 @@
 #include <vector>
 
 #include "geometry/surface.h"
-#include "text/printable_line.h"
 #include "modelfile/model_output.h"
 #include "robot_files.h"
+#include "text/printable_line.h"
 #include "urdf/robot_import.h"
 #include "written_model.h"
 
@@ -113,13 +113,15 @@ const fixtures& scratch() {
                    "element face 6\nproperty list uchar int vertex_indices\nend_header\n"
                    "0 0 0\n0.1 0 0\n0 0.1 0\n0.1 0.1 0\n0 0 0.1\n0.1 0 0.1\n0 0.1 0.1\n0.1 0.1 0.1\n"
                    "4 0 2 3 1\n4 4 5 7 6\n4 0 1 5 4\n4 2 6 7 3\n4 0 4 6 2\n4 1 3 7 5\n");
-        write_text(d / "part.off", "OFF\n4 4 0\n0 0 0\n0.1 0 0\n0 0.1 0\n0 0 0.1\n3 0 2 1\n3 0 1 3\n3 0 3 2\n3 1 2 3\n");
-        write_text(d / "ascii.stl",
-                   "solid t\nfacet normal 0 0 0\nouter loop\nvertex 0 0 0\nvertex 0 0.1 0\nvertex 0.1 0 0\nendloop\nendfacet\n"
-                   "facet normal 0 0 0\nouter loop\nvertex 0 0 0\nvertex 0.1 0 0\nvertex 0 0 0.1\nendloop\nendfacet\n"
-                   "facet normal 0 0 0\nouter loop\nvertex 0 0 0\nvertex 0 0 0.1\nvertex 0 0.1 0\nendloop\nendfacet\n"
-                   "facet normal 0 0 0\nouter loop\nvertex 0.1 0 0\nvertex 0 0.1 0\nvertex 0 0 0.1\nendloop\nendfacet\n"
-                   "endsolid t\n");
+        write_text(d / "part.off",
+                   "OFF\n4 4 0\n0 0 0\n0.1 0 0\n0 0.1 0\n0 0 0.1\n3 0 2 1\n3 0 1 3\n3 0 3 2\n3 1 2 3\n");
+        write_text(
+            d / "ascii.stl",
+            "solid t\nfacet normal 0 0 0\nouter loop\nvertex 0 0 0\nvertex 0 0.1 0\nvertex 0.1 0 0\nendloop\nendfacet\n"
+            "facet normal 0 0 0\nouter loop\nvertex 0 0 0\nvertex 0.1 0 0\nvertex 0 0 0.1\nendloop\nendfacet\n"
+            "facet normal 0 0 0\nouter loop\nvertex 0 0 0\nvertex 0 0 0.1\nvertex 0 0.1 0\nendloop\nendfacet\n"
+            "facet normal 0 0 0\nouter loop\nvertex 0.1 0 0\nvertex 0 0.1 0\nvertex 0 0 0.1\nendloop\nendfacet\n"
+            "endsolid t\n");
         write_text(d / "flat.obj", "v 0 0 0\nv 0.1 0 0\nv 0 0.1 0\nf 1 2 3\n");
         write_text(d / "box.xyz", "0 0 0\n1 0 0\n0 1 0\n");
         {  // a binary STL cut short of the triangles its header promises
@@ -144,13 +146,58 @@ const fixtures& scratch() {
 
 // ---- the URDF from the bytes ---------------------------------------------------------
 
-const char* const number_texts[] = {
-    "0",       "-0",        "1",      "-1",      "0.5",     "1e6",        "1000001",  "-1e6",   "1e7",
-    "1e18",    "1e19",      "3.4e38", "3.5e38",  "1e39",    "1e300",      "1e308",    "1.8e308", "1e-6",
-    "1e-30",   "1e-300",    "4.9e-324", "nan",   "NaN",     "-nan",       "inf",      "-inf",   "infinity",
-    "1e",      "1.5.5",     "abc",    "",        "0x1p3",   "  2",        "+.5",      ".",      "-",
-    "1,5",     "1 2",       "3.14159265358979", "1.5707963267948966", "6.283185307179586", "0.001", "1e-9",
-    "2e-9",    "12345678901234567890", "-1e300", "0.3", "0.2", "0.15", "0.259807621135332", "1e-12", "0.1"};
+const char* const number_texts[] = {"0",
+                                    "-0",
+                                    "1",
+                                    "-1",
+                                    "0.5",
+                                    "1e6",
+                                    "1000001",
+                                    "-1e6",
+                                    "1e7",
+                                    "1e18",
+                                    "1e19",
+                                    "3.4e38",
+                                    "3.5e38",
+                                    "1e39",
+                                    "1e300",
+                                    "1e308",
+                                    "1.8e308",
+                                    "1e-6",
+                                    "1e-30",
+                                    "1e-300",
+                                    "4.9e-324",
+                                    "nan",
+                                    "NaN",
+                                    "-nan",
+                                    "inf",
+                                    "-inf",
+                                    "infinity",
+                                    "1e",
+                                    "1.5.5",
+                                    "abc",
+                                    "",
+                                    "0x1p3",
+                                    "  2",
+                                    "+.5",
+                                    ".",
+                                    "-",
+                                    "1,5",
+                                    "1 2",
+                                    "3.14159265358979",
+                                    "1.5707963267948966",
+                                    "6.283185307179586",
+                                    "0.001",
+                                    "1e-9",
+                                    "2e-9",
+                                    "12345678901234567890",
+                                    "-1e300",
+                                    "0.3",
+                                    "0.2",
+                                    "0.15",
+                                    "0.259807621135332",
+                                    "1e-12",
+                                    "0.1"};
 
 std::string number(byte_reader& in) {
     std::uint8_t k = in.byte();
@@ -190,9 +237,21 @@ std::string axis_text(byte_reader& in) {
 }
 
 const char* const link_names[] = {"base", "l1", "l2", "l3", "l4", "l5", "l6", "l7"};
-const std::vector<std::string> odd_names{"",         " ",        "a b",       "\xc3\xbc",     "\x01\x7f",
-                                            "&amp;&lt;&gt;", "&#1;", "&#xD800;",  "<",            "\"",
-                                            std::string(300, 'x'), "\xff\xfe", "L1", "base ", "raw"};
+const std::vector<std::string> odd_names{"",
+                                         " ",
+                                         "a b",
+                                         "\xc3\xbc",
+                                         "\x01\x7f",
+                                         "&amp;&lt;&gt;",
+                                         "&#1;",
+                                         "&#xD800;",
+                                         "<",
+                                         "\"",
+                                         std::string(300, 'x'),
+                                         "\xff\xfe",
+                                         "L1",
+                                         "base ",
+                                         "raw"};
 
 std::string name(byte_reader& in, bool link) {
     std::uint8_t n = in.byte();
@@ -204,31 +263,31 @@ std::string name(byte_reader& in, bool link) {
 std::string mesh_name(byte_reader& in) {
     const std::string& folder = scratch().folder.string();
     const std::vector<std::string> names{"box.stl",
-                                            "part.obj",
-                                            "part.ply",
-                                            "part.dae",
-                                            "part.off",
-                                            "ascii.stl",
-                                            "package://quorvane_fuzz/meshes/box.stl",
-                                            "package://named/meshes/tube.stl",
-                                            "package://other/part.obj",
-                                            "file://part.obj",
-                                            "file://" + folder + "/box.stl",
-                                            "missing.stl",
-                                            "package://nobody/box.stl",
-                                            "package:///box.stl",
-                                            "http://example.com/box.stl",
-                                            "box.xyz",
-                                            "noext",
-                                            "fifo.stl",
-                                            "folder.obj",
-                                            "broken.stl",
-                                            "flat.obj",
-                                            "UPPER.STL",
-                                            "robot.urdf",
-                                            "",
-                                            "ws/pkg/meshes/../../../box.stl",
-                                            "raw"};
+                                         "part.obj",
+                                         "part.ply",
+                                         "part.dae",
+                                         "part.off",
+                                         "ascii.stl",
+                                         "package://quorvane_fuzz/meshes/box.stl",
+                                         "package://named/meshes/tube.stl",
+                                         "package://other/part.obj",
+                                         "file://part.obj",
+                                         "file://" + folder + "/box.stl",
+                                         "missing.stl",
+                                         "package://nobody/box.stl",
+                                         "package:///box.stl",
+                                         "http://example.com/box.stl",
+                                         "box.xyz",
+                                         "noext",
+                                         "fifo.stl",
+                                         "folder.obj",
+                                         "broken.stl",
+                                         "flat.obj",
+                                         "UPPER.STL",
+                                         "robot.urdf",
+                                         "",
+                                         "ws/pkg/meshes/../../../box.stl",
+                                         "raw"};
     std::size_t k = in.pick(names.size());
     return k + 1 == names.size() ? in.raw(in.pick(16)) : names[k];
 }
@@ -236,13 +295,17 @@ std::string mesh_name(byte_reader& in) {
 void geometry(byte_reader& in, int kind, std::string& u) {
     u += "<geometry>";
     switch (kind) {
-    case 0: u += "<box size=\"" + vector_text(in) + "\"/>"; break;
+    case 0:
+        u += "<box size=\"" + vector_text(in) + "\"/>";
+        break;
     case 1: {
         std::string radius = number(in);
         u += "<cylinder radius=\"" + radius + "\" length=\"" + number(in) + "\"/>";
         break;
     }
-    case 2: u += "<sphere radius=\"" + number(in) + "\"/>"; break;
+    case 2:
+        u += "<sphere radius=\"" + number(in) + "\"/>";
+        break;
     default: {
         u += "<mesh filename=\"" + mesh_name(in) + "\"";
         if (in.byte() & 1) u += " scale=\"" + vector_text(in) + "\"";
@@ -263,9 +326,15 @@ void shape(byte_reader& in, const char* element, std::string& u) {
         u += "/>";
     }
     switch ((s >> 5) & 3) {
-    case 2: u += "<geometry/>"; break;
-    case 3: geometry(in, s & 3, u); geometry(in, in.byte() & 3, u); break;
-    default: geometry(in, s & 3, u);
+    case 2:
+        u += "<geometry/>";
+        break;
+    case 3:
+        geometry(in, s & 3, u);
+        geometry(in, in.byte() & 3, u);
+        break;
+    default:
+        geometry(in, s & 3, u);
     }
     u += std::string("</") + element + ">\n";
 }
@@ -332,17 +401,16 @@ const char* const pieces[] = {
     "<link name=\"${name}\"/>\n",
     "<!DOCTYPE robot [<!ENTITY e \"x\">]>\n"};
 
-const char* const prologs[] = {
-    "",
-    "<?xml version=\"1.0\"?>\n",
-    "\xef\xbb\xbf<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n",
-    "\xff\xfe",
-    "<!DOCTYPE robot [<!ENTITY arm \"l1\"><!ELEMENT robot ANY>]>\n",
-    "<!DOCTYPE robot SYSTEM \"robot.dtd\">\n",
-    "<!-- a robot -->\n",
-    "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n",
-    "<other/>\n",
-    "<robot name=\"outer\">\n"};
+const char* const prologs[] = {"",
+                               "<?xml version=\"1.0\"?>\n",
+                               "\xef\xbb\xbf<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n",
+                               "\xff\xfe",
+                               "<!DOCTYPE robot [<!ENTITY arm \"l1\"><!ELEMENT robot ANY>]>\n",
+                               "<!DOCTYPE robot SYSTEM \"robot.dtd\">\n",
+                               "<!-- a robot -->\n",
+                               "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n",
+                               "<other/>\n",
+                               "<robot name=\"outer\">\n"};
 
 std::string urdf_from(byte_reader& in, std::uint8_t flags) {
     std::string u = prologs[in.pick(std::size(prologs))];
@@ -352,11 +420,18 @@ std::string urdf_from(byte_reader& in, std::uint8_t flags) {
     for (int element = 0; element < 64 && !in.done(); ++element) {
         switch (in.byte() % 6) {
         case 0:
-        case 1: link(in, u); break;
+        case 1:
+            link(in, u);
+            break;
         case 2:
-        case 3: joint(in, u); break;
-        case 4: u += in.raw(in.pick(32)); break;
-        default: u += pieces[in.pick(std::size(pieces))];
+        case 3:
+            joint(in, u);
+            break;
+        case 4:
+            u += in.raw(in.pick(32));
+            break;
+        default:
+            u += pieces[in.pick(std::size(pieces))];
         }
     }
     if (!(flags & 16)) u += "</robot>\n";
@@ -395,7 +470,9 @@ void check_objects(const std::vector<mesh_object>& objects) {
         for (const vec3& c : o.corners)
             for (double x : c) require(std::isfinite(x) && std::fabs(x) <= 3.4e38, "a corner out of range in", o.name);
         for (const auto& t : o.triangles)
-            for (int i : t) require(i >= 0 && static_cast<std::size_t>(i) < o.corners.size(), "a corner index out of range in", o.name);
+            for (int i : t)
+                require(i >= 0 && static_cast<std::size_t>(i) < o.corners.size(), "a corner index out of range in",
+                        o.name);
         std::size_t last = 0;
         for (std::size_t end : o.group_ends) {
             require(end >= last && end <= o.triangles.size(), "a group's end out of order in", o.name);
@@ -412,10 +489,12 @@ bool fitted_before(const std::vector<mesh_object>& objects) {
     static std::unordered_set<std::uint64_t> fitted;
     std::uint64_t hash = 14695981039346656037ULL;  // FNV-1a
     auto add = [&hash](const void* data, std::size_t size) {
-        for (std::size_t k = 0; k < size; ++k) hash = (hash ^ static_cast<const std::uint8_t*>(data)[k]) * 1099511628211ULL;
+        for (std::size_t k = 0; k < size; ++k)
+            hash = (hash ^ static_cast<const std::uint8_t*>(data)[k]) * 1099511628211ULL;
     };
     for (const mesh_object& o : objects) {
-        std::size_t counts[] = {o.corners.size(), o.triangles.size(), o.group_ends.size(), o.slivers, o.reduced ? 1U : 0U};
+        std::size_t counts[] = {o.corners.size(), o.triangles.size(), o.group_ends.size(), o.slivers,
+                                o.reduced ? 1U : 0U};
         add(counts, sizeof counts);
         add(&o.source_triangles, sizeof o.source_triangles);
         add(o.corners.data(), o.corners.size() * sizeof o.corners[0]);
@@ -470,7 +549,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(static_cast<bool>(out), "cannot write the URDF");
     }
     std::fflush(stdout);
-    require(::ftruncate(fileno(stdout), 0) == 0 && std::fseek(stdout, 0, SEEK_SET) == 0, "cannot empty the printed file");
+    require(::ftruncate(fileno(stdout), 0) == 0 && std::fseek(stdout, 0, SEEK_SET) == 0,
+            "cannot empty the printed file");
 
     std::vector<mesh_object> objects;
     import_step step = place_urdf_robot(options, objects);
@@ -492,8 +572,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string said;
         for (const std::string& line : messages) said += line + "\n";
         require(!messages.empty() && printable_lines(said), "a fit refused without printable lines:", said);
-        require(said.find("cannot share the tables") == std::string::npos, "three objects could not share the tables:",
-                said);
+        require(said.find("cannot share the tables") == std::string::npos,
+                "three objects could not share the tables:", said);
         return 0;
     }
     require(solids.size() == 3, "a fit did not make three solids");
@@ -501,7 +581,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // import makes of its own output before it puts it in place.
     std::vector<object_summary> summaries = check_written_model(solids, true, "fuzz_urdf");
     for (std::size_t i = 0; i < summaries.size(); ++i)
-        require(summaries[i].closed && every_piece_has_volume(solids[i]), "a written object is not a closed solid:",
-                std::to_string(i));
+        require(summaries[i].closed && every_piece_has_volume(solids[i]),
+                "a written object is not a closed solid:", std::to_string(i));
     return 0;
 }

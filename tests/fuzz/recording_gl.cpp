@@ -45,7 +45,8 @@ void glBegin(GLenum mode) {
 void glNormal3f(GLfloat x, GLfloat y, GLfloat z) {
     require(inside && corners == 0, "a normal outside a polygon or after its first corner");
     require(finite(x, y, z), "a normal that is not finite");
-    require(std::abs(std::sqrt(double{x} * x + double{y} * y + double{z} * z) - 1.0) < 1e-3, "a normal not of unit length");
+    require(std::abs(std::sqrt(double{x} * x + double{y} * y + double{z} * z) - 1.0) < 1e-3,
+            "a normal not of unit length");
     ++normals;
 }
 

@@ -6,11 +6,11 @@
 
 #include <cmath>
 
+#include "arm_geometry.h"
 #include "gl/gl_context.h"
 #include "model/robot_store.h"
 #include "render/camera.h"
 #include "render/scene.h"
-#include "arm_geometry.h"
 
 namespace {
 
@@ -32,8 +32,8 @@ TEST(camera, reshape_keeps_the_camera_and_fits_the_projection_to_the_window) {
         int width, height;
         double aspect;
     } const cases[] = {
-        {400, 400, 1.0}, {800, 400, 2.0}, {400, 800, 0.5}, {1, 1, 1.0},
-        {400, 0, 400.0},  // a flat window counts as 1 pixel high, keeping the aspect finite
+        {400, 400, 1.0}, {800, 400, 2.0}, {400, 800, 0.5},
+        {1, 1, 1.0},     {400, 0, 400.0},  // a flat window counts as 1 pixel high, keeping the aspect finite
         {0, 0, 1.0},
     };
     for (const auto& c : cases) {

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "arm_geometry.h"
 #include "gl/gl_context.h"
+#include "lit_color.h"
 #include "model/robot_store.h"
 #include "model_file.h"
 #include "render/scene.h"
-#include "arm_geometry.h"
-#include "lit_color.h"
 
 using namespace geometry;
 
@@ -73,7 +73,7 @@ const std::string link2_probe = triangle_object({80, 0, 0}, {80, 5, 0}, {80, 0, 
 void load(const std::string& text) { ASSERT_EQ(load_model_text(text), ""); }
 
 class scene : public testing::Test {
-  protected:
+protected:
     void SetUp() override { ASSERT_TRUE(start_viewer_gl()); }
     void TearDown() override { clear_robot_store(); }
 };
@@ -85,11 +85,14 @@ TEST_F(scene, each_object_lands_where_its_pose_puts_it) {
         std::size_t object;
         vec3 world;  // where a corner of the object must appear
     } const cases[] = {
-        {0, 0, 0, 0, {10, -10, 0}},   {0, 0, 0, 2, {80, 0, 0}},
-        {90, 0, 0, 0, {10, 10, 0}},   {90, 0, 0, 2, {0, 80, 0}},  // the base carries everything
+        {0, 0, 0, 0, {10, -10, 0}},
+        {0, 0, 0, 2, {80, 0, 0}},
+        {90, 0, 0, 0, {10, 10, 0}},
+        {90, 0, 0, 2, {0, 80, 0}},                                           // the base carries everything
         {0, 10, 0, 1, {10 * std::cos(pi / 18), 0, 10 * std::sin(pi / 18)}},  // +x toward +z
-        {0, 10, 0, 0, {10, -10, 0}},                               // joint 1 leaves the base alone
-        {0, 0, 90, 2, {40, 0, 40}},   {0, 0, 90, 1, {10, 0, 0}},   // joint 2 turns link 2 only
+        {0, 10, 0, 0, {10, -10, 0}},                                         // joint 1 leaves the base alone
+        {0, 0, 90, 2, {40, 0, 40}},
+        {0, 0, 90, 1, {10, 0, 0}},  // joint 2 turns link 2 only
         {90, 90, -90, 2, {0, 40, 40}},
         {0, 350, 0, 1, {10 * std::cos(pi / 18), 0, -10 * std::sin(pi / 18)}},
         {0, -350, 0, 1, {10 * std::cos(pi / 18), 0, 10 * std::sin(pi / 18)}},
@@ -114,7 +117,8 @@ TEST_F(scene, a_face_turned_to_the_eye_shows_its_full_lit_colour) {
     for (std::size_t object = 0; object < 3; ++object) {
         for (std::size_t k = 0; k < 3; ++k) {
             // Turned to the eye: its eye-space normal is +z.
-            rgb expected = lit_color(static_cast<int>(object), transform_point(view_transform(), corners[k]), {0, 0, 1});
+            rgb expected =
+                lit_color(static_cast<int>(object), transform_point(view_transform(), corners[k]), {0, 0, 1});
             const fb_vertex* found = corner_at(frame[object], corners[k]);
             ASSERT_NE(found, nullptr) << "object " << object << ", corner " << k;
             const fb_vertex& v = *found;

@@ -65,7 +65,8 @@ TEST(completion, offers_each_commands_options_from_its_help) {
 
 TEST(completion, offers_files_by_the_extension_each_place_wants) {
     std::filesystem::path folder = fresh_folder();
-    for (const char* name : {"arm.dat", "OLD.DAT", "arm.obj", "arm.png", "base.stl", "link 1.ply", "notes.txt", "robot.urdf"})
+    for (const char* name :
+         {"arm.dat", "OLD.DAT", "arm.obj", "arm.png", "base.stl", "link 1.ply", "notes.txt", "robot.urdf"})
         std::ofstream(folder / name) << "\n";
     std::filesystem::create_directory(folder / "parts");
 
@@ -83,7 +84,8 @@ TEST(completion, offers_files_by_the_extension_each_place_wants) {
         {"import --scale ''", ""},
         {"import --up ''", "x\ny\nz\n"},  // the axes --up takes
     };
-    for (const auto& c : cases) EXPECT_EQ(offered(folder, c.words), c.offered) << "completing: quorvane-model " << c.words;
+    for (const auto& c : cases)
+        EXPECT_EQ(offered(folder, c.words), c.offered) << "completing: quorvane-model " << c.words;
 }
 
 }  // namespace

@@ -34,10 +34,11 @@ mat4 object_transform(const arm_pose& pose, int object) {
 
 mat4 projection(double aspect) {
     double f = 1.0 / std::tan(view_angle_degrees * pi / 360.0);
-    return {{{{f / aspect, 0, 0, 0},
-              {0, f, 0, 0},
-              {0, 0, (view_far + view_near) / (view_near - view_far), 2 * view_far * view_near / (view_near - view_far)},
-              {0, 0, -1, 0}}}};
+    return {
+        {{{f / aspect, 0, 0, 0},
+          {0, f, 0, 0},
+          {0, 0, (view_far + view_near) / (view_near - view_far), 2 * view_far * view_near / (view_near - view_far)},
+          {0, 0, -1, 0}}}};
 }
 
 std::array<double, 2> window_position(vec3 world, int width, int height) {

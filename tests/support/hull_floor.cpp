@@ -22,13 +22,14 @@ std::vector<double> standoffs(const convex_hull& hull) {
             auto v = static_cast<std::size_t>(hull.triangles[f][static_cast<std::size_t>(k)]);
             normal_sum[v] = normal_sum[v] + hull.normals[f];
             for (int j = 1; j < 3; ++j)
-                centre_sum[v] = centre_sum[v] + hull.corners[static_cast<std::size_t>(hull.triangles[f][static_cast<std::size_t>((k + j) % 3)])];
+                centre_sum[v] =
+                    centre_sum[v] +
+                    hull.corners[static_cast<std::size_t>(hull.triangles[f][static_cast<std::size_t>((k + j) % 3)])];
             count[v] += 2;
         }
     std::vector<double> d(n, HUGE_VAL);
     for (std::size_t v = 0; v < n; ++v)
-        if (count[v] > 0)
-            d[v] = std::abs(dot(unit(normal_sum[v]), hull.corners[v] - (1.0 / count[v]) * centre_sum[v]));
+        if (count[v] > 0) d[v] = std::abs(dot(unit(normal_sum[v]), hull.corners[v] - (1.0 / count[v]) * centre_sum[v]));
     return d;
 }
 

@@ -6,8 +6,8 @@
 #include "geometry/budget_share.h"
 #include "geometry/solid_fit.h"
 
-using geometry::fitted_solid;
 using geometry::fit_target;
+using geometry::fitted_solid;
 using geometry::table_budget;
 
 fitted_solid floor_fit(const fit_target& target, const table_budget& budget);

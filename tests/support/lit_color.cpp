@@ -37,8 +37,8 @@ rgb lit_color(int object, vec3 position, vec3 normal) {
         double n_dot_l = dot(normal, to_light);
         if (n_dot_l <= 0.0) continue;
         vec3 half = unit(to_light + vec3{0.0, 0.0, 1.0});
-        double specular = std::pow(std::max(dot(normal, half), 0.0), material_shininess) * light_specular *
-                          material_specular;
+        double specular =
+            std::pow(std::max(dot(normal, half), 0.0), material_shininess) * light_specular * material_specular;
         sum.r += n_dot_l * l.diffuse * diffuse.r + specular;
         sum.g += n_dot_l * l.diffuse * diffuse.g + specular;
         sum.b += n_dot_l * l.diffuse * diffuse.b + specular;

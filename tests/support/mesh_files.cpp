@@ -52,10 +52,26 @@ std::vector<std::array<double, 2>> arc(double cx, double cy, double r, double fr
 }  // namespace
 
 triangle_mesh box_mesh(const mesh_point& l, const mesh_point& h) {
-    return {{{l[0], l[1], l[2]}, {h[0], l[1], l[2]}, {h[0], h[1], l[2]}, {l[0], h[1], l[2]},
-             {l[0], l[1], h[2]}, {h[0], l[1], h[2]}, {h[0], h[1], h[2]}, {l[0], h[1], h[2]}},
-            {{0, 3, 2}, {0, 2, 1}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
-             {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}}};
+    return {{{l[0], l[1], l[2]},
+             {h[0], l[1], l[2]},
+             {h[0], h[1], l[2]},
+             {l[0], h[1], l[2]},
+             {l[0], l[1], h[2]},
+             {h[0], l[1], h[2]},
+             {h[0], h[1], h[2]},
+             {l[0], h[1], h[2]}},
+            {{0, 3, 2},
+             {0, 2, 1},
+             {4, 5, 6},
+             {4, 6, 7},
+             {0, 1, 5},
+             {0, 5, 4},
+             {1, 2, 6},
+             {1, 6, 5},
+             {2, 3, 7},
+             {2, 7, 6},
+             {3, 0, 4},
+             {3, 4, 7}}};
 }
 
 triangle_mesh prism_mesh(int n, double radius, double height) {
@@ -99,7 +115,8 @@ triangle_mesh revolved(const std::vector<std::array<double, 2>>& profile, int se
     for (int r = 0; r < rings; ++r)
         for (int k = 0; k < segments; ++k) {
             double a = turn * k / segments, radius = profile[static_cast<std::size_t>(r + 1)][0];
-            t.corners.push_back({radius * std::cos(a), radius * std::sin(a), profile[static_cast<std::size_t>(r + 1)][1]});
+            t.corners.push_back(
+                {radius * std::cos(a), radius * std::sin(a), profile[static_cast<std::size_t>(r + 1)][1]});
         }
     t.corners.push_back({0, 0, profile.back()[1]});
     int last = static_cast<int>(t.corners.size()) - 1;
@@ -121,7 +138,7 @@ triangle_mesh extruded(const std::vector<std::array<double, 2>>& outline, double
     for (int end = 0; end < 2; ++end)
         for (const auto& p : outline) t.corners.push_back({p[0], p[1], end * thickness});
     for (const auto& e : ears(outline)) {
-        t.faces.push_back({e[0], e[2], e[1]});          // bottom, seen from below
+        t.faces.push_back({e[0], e[2], e[1]});              // bottom, seen from below
         t.faces.push_back({n + e[0], n + e[1], n + e[2]});  // top
     }
     for (int k = 0; k < n; ++k) {
@@ -169,9 +186,7 @@ triangle_mesh flanged_motor() {
     return revolved({{0, 0}, {34, 0}, {34, 5}, {24, 5}, {24, 52}, {21, 55}, {5, 55}, {5, 70}, {0, 70}}, 96);
 }
 
-triangle_mesh flanged_cylinder() {
-    return revolved({{0, 0}, {30, 0}, {30, 6}, {14, 6}, {14, 70}, {0, 70}}, 96);
-}
+triangle_mesh flanged_cylinder() { return revolved({{0, 0}, {30, 0}, {30, 6}, {14, 6}, {14, 70}, {0, 70}}, 96); }
 
 triangle_mesh tapered_link() {
     // From a wide end (radius 22) at x = 0 to a narrow rounded end (radius 12) at x = 120,
@@ -197,9 +212,10 @@ std::string as_obj(const triangle_mesh& mesh, const std::string& object_name) {
     out.precision(9);
     if (!object_name.empty()) out << "o " << object_name << "\n";
     for (const mesh_point& c : mesh.corners) out << "v " << c[0] << " " << c[1] << " " << c[2] << "\n";
-    for (const auto& f : mesh.faces) out << "f -" << mesh.corners.size() - static_cast<std::size_t>(f[0]) << " -"
-                                         << mesh.corners.size() - static_cast<std::size_t>(f[1]) << " -"
-                                         << mesh.corners.size() - static_cast<std::size_t>(f[2]) << "\n";
+    for (const auto& f : mesh.faces)
+        out << "f -" << mesh.corners.size() - static_cast<std::size_t>(f[0]) << " -"
+            << mesh.corners.size() - static_cast<std::size_t>(f[1]) << " -"
+            << mesh.corners.size() - static_cast<std::size_t>(f[2]) << "\n";
     return out.str();
 }
 

@@ -32,13 +32,13 @@ triangle_mesh revolved(const std::vector<std::array<double, 2>>& profile, int se
 triangle_mesh extruded(const std::vector<std::array<double, 2>>& outline, double thickness);
 
 // Parts shaped like those of a real arm, some thousands of triangles each, in millimetres.
-triangle_mesh l_bracket();          // a bent plate with a rounded corner
-triangle_mesh flanged_cylinder();   // a tube with a wide flange at one end
-triangle_mesh tapered_link();       // a flat link narrowing to a rounded end
-triangle_mesh motor_housing();      // a can with a thin shaft out of one end
-triangle_mesh t_bracket();          // a bar across a stem, the inside corners rounded
+triangle_mesh l_bracket();             // a bent plate with a rounded corner
+triangle_mesh flanged_cylinder();      // a tube with a wide flange at one end
+triangle_mesh tapered_link();          // a flat link narrowing to a rounded end
+triangle_mesh motor_housing();         // a can with a thin shaft out of one end
+triangle_mesh t_bracket();             // a bar across a stem, the inside corners rounded
 triangle_mesh pedestal_with_turret();  // a round pedestal, a box turret on it off its axis
-triangle_mesh flanged_motor();      // a can on a wide flange, a shaft out of its top
+triangle_mesh flanged_motor();         // a can on a wide flange, a shaft out of its top
 
 // The mesh moved, then with every triangle's corners in the order given.
 triangle_mesh moved(triangle_mesh mesh, const mesh_point& by);
@@ -46,4 +46,4 @@ triangle_mesh moved(triangle_mesh mesh, const mesh_point& by);
 std::string as_obj(const triangle_mesh& mesh, const std::string& object_name = "");
 std::string as_stl(const triangle_mesh& mesh);         // ASCII
 std::string as_binary_stl(const triangle_mesh& mesh);  // binary, each triangle with its own corners
-std::string as_ply(const triangle_mesh& mesh);          // ASCII
+std::string as_ply(const triangle_mesh& mesh);         // ASCII

@@ -10,8 +10,8 @@
 
 std::string write_model_file(const std::string& text) {
     static int serial = 0;
-    std::string path = testing::TempDir() + "quorvane_model_" + std::to_string(::getpid()) + "_" +
-                       std::to_string(serial++) + ".dat";
+    std::string path =
+        testing::TempDir() + "quorvane_model_" + std::to_string(::getpid()) + "_" + std::to_string(serial++) + ".dat";
     std::ofstream(path, std::ios::binary) << text;
     return path;
 }

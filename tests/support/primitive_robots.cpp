@@ -15,9 +15,15 @@ affine_map turned(const vec3& rpy, const vec3& at) {
     double cr = std::cos(rpy[0]), sr = std::sin(rpy[0]), cp = std::cos(rpy[1]), sp = std::sin(rpy[1]);
     double cy = std::cos(rpy[2]), sy = std::sin(rpy[2]);
     affine_map m;
-    m.linear = {cy * cp, cy * sp * sr - sy * cr, cy * sp * cr + sy * sr,
-                sy * cp, sy * sp * sr + cy * cr, sy * sp * cr - cy * sr,
-                -sp,     cp * sr,                cp * cr};
+    m.linear = {cy * cp,
+                cy * sp * sr - sy * cr,
+                cy * sp * cr + sy * sr,
+                sy * cp,
+                sy * sp * sr + cy * cr,
+                sy * sp * cr - cy * sr,
+                -sp,
+                cp * sr,
+                cp * cr};
     m.offset = at;
     return m;
 }
@@ -30,7 +36,9 @@ std::vector<mesh_object> objects_of(const std::vector<primitive_shape>& shapes) 
     for (int k = 0; k < 3; ++k) objects[static_cast<std::size_t>(k)].name = names[k];
     for (const primitive_shape& p : shapes) {
         urdf_shape s;
-        s.shape = p.kind == 0 ? urdf_shape::kind::box : p.kind == 1 ? urdf_shape::kind::cylinder : urdf_shape::kind::sphere;
+        s.shape = p.kind == 0   ? urdf_shape::kind::box
+                  : p.kind == 1 ? urdf_shape::kind::cylinder
+                                : urdf_shape::kind::sphere;
         s.size = p.size;
         s.radius = p.size[0];
         s.length = p.size[1];

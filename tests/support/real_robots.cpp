@@ -14,14 +14,22 @@ const std::string dart = "/usr/share/doc/dart/data/urdf";
 
 std::vector<real_robot> real_robots(const std::string& robots_dir) {
     std::vector<real_robot> robots;
-    robots.push_back({"kr5", "KUKA KR5 sixx R650", dart + "/KR5/KR5 sixx R650.urdf", "", {},
-                      {"shoulder_yaw", "shoulder_pitch", "elbow_pitch"},
-                      {"warning: the shoulder axis (shoulder_pitch) misses the base axis (shoulder_yaw) by 0.075 in the "
-                       "URDF's units, 11.11 in model units: the viewer turns the base about a vertical axis through the "
-                       "shoulder, that far from the robot's own"},
-                      {-60, 60, -60},
-                      "Debian's dart-doc, /usr/share/doc/dart/data/urdf/KR5 (DART, BSD-2-Clause)"});
-    robots.push_back({"wam", "Barrett WAM (7 axes)", dart + "/wam/wam.urdf", "--package-path herb_description=" + dart + "/wam",
+    robots.push_back(
+        {"kr5",
+         "KUKA KR5 sixx R650",
+         dart + "/KR5/KR5 sixx R650.urdf",
+         "",
+         {},
+         {"shoulder_yaw", "shoulder_pitch", "elbow_pitch"},
+         {"warning: the shoulder axis (shoulder_pitch) misses the base axis (shoulder_yaw) by 0.075 in the "
+          "URDF's units, 11.11 in model units: the viewer turns the base about a vertical axis through the "
+          "shoulder, that far from the robot's own"},
+         {-60, 60, -60},
+         "Debian's dart-doc, /usr/share/doc/dart/data/urdf/KR5 (DART, BSD-2-Clause)"});
+    robots.push_back({"wam",
+                      "Barrett WAM (7 axes)",
+                      dart + "/wam/wam.urdf",
+                      "--package-path herb_description=" + dart + "/wam",
                       {{"herb_description", dart + "/wam"}},
                       {"/j1", "/j2", "/j4"},
                       {"held at 0, with no key of the viewer's to turn it: /j3 (between joint 1 and joint 2)"},
@@ -36,18 +44,34 @@ std::vector<real_robot> real_robots(const std::string& robots_dir) {
         std::array<int, 3> pose;
         const char* source;
     } const in_shared[] = {
-        {"ur10", "Universal Robots UR10", "robots/ur_description/urdf/ur10_robot.urdf",
+        {"ur10",
+         "Universal Robots UR10",
+         "robots/ur_description/urdf/ur10_robot.urdf",
          {"shoulder_pan_joint", "shoulder_lift_joint", "elbow_joint"},
-         {"at the viewer's 0,0,0 the robot is shown with every joint at 0"}, {-60, 60, -60},
+         {"at the viewer's 0,0,0 the robot is shown with every joint at 0"},
+         {-60, 60, -60},
          "example-robot-data (Gepetto, BSD-3-Clause)"},
-        {"panda", "Franka Emika Panda (7 axes)", "robots/panda_description/urdf/panda.urdf",
+        {"panda",
+         "Franka Emika Panda (7 axes)",
+         "robots/panda_description/urdf/panda.urdf",
          {"panda_joint1", "panda_joint2", "panda_joint4"},
-         {"held at 0, with no key of the viewer's to turn it: panda_joint3 (between joint 1 and joint 2)"}, {-60, 60, -60},
+         {"held at 0, with no key of the viewer's to turn it: panda_joint3 (between joint 1 and joint 2)"},
+         {-60, 60, -60},
          "example-robot-data (Gepetto, BSD-3-Clause)"},
-        {"irb120", "ABB IRB 120", "abb_irb120_support/urdf/irb120_3_58.urdf", {"joint_1", "joint_2", "joint_3"}, {},
-         {-60, 60, -60}, "ROS-Industrial's abb_experimental, through urdf_files_dataset"},
-        {"puma560", "Unimation PUMA 560", "puma560_description/urdf/puma560_robot.urdf", {"j1", "j2", "j3"}, {},
-         {-60, 60, -60}, "robotics-toolbox-python's rtb-data, through urdf_files_dataset"},
+        {"irb120",
+         "ABB IRB 120",
+         "abb_irb120_support/urdf/irb120_3_58.urdf",
+         {"joint_1", "joint_2", "joint_3"},
+         {},
+         {-60, 60, -60},
+         "ROS-Industrial's abb_experimental, through urdf_files_dataset"},
+        {"puma560",
+         "Unimation PUMA 560",
+         "puma560_description/urdf/puma560_robot.urdf",
+         {"j1", "j2", "j3"},
+         {},
+         {-60, 60, -60},
+         "robotics-toolbox-python's rtb-data, through urdf_files_dataset"},
     };
     for (const shared& s : in_shared) {
         fs::path folder = fs::path(robots_dir) / s.name;

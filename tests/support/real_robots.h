@@ -10,10 +10,10 @@
 #include <vector>
 
 struct real_robot {
-    std::string name;        // short, for file and test names
-    std::string title;       // as the docs name it
-    std::string urdf;        // path
-    std::string package_option;  // the --package-path option the import is given, if any
+    std::string name;                             // short, for file and test names
+    std::string title;                            // as the docs name it
+    std::string urdf;                             // path
+    std::string package_option;                   // the --package-path option the import is given, if any
     std::map<std::string, std::string> packages;  // the same packages by name, for the reference renderer
     std::array<std::string, 3> joints;            // the base, joint 1 and joint 2 the import must choose
     std::vector<std::string> lines;               // more lines its report must hold

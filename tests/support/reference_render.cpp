@@ -1,11 +1,11 @@
 // The reference renderer's reading, kinematics, mapping and drawing.
 #include "reference_render.h"
 
-#include <GL/gl.h>
-#include <assimp/Importer.hpp>
 #include <assimp/config.h>
+#include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
+#include <GL/gl.h>
 #include <urdf_parser/urdf_parser.h>
 
 #include <cmath>
@@ -58,7 +58,8 @@ void add_box(const vec3& size, const mat4& at, std::vector<reference_robot::tria
         c[static_cast<std::size_t>(k)] = transform_point(
             at, {(k & 1 ? 0.5 : -0.5) * size[0], (k & 2 ? 0.5 : -0.5) * size[1], (k & 4 ? 0.5 : -0.5) * size[2]});
     for (const auto& f : faces)
-        out.push_back({{c[static_cast<std::size_t>(f[0])], c[static_cast<std::size_t>(f[1])], c[static_cast<std::size_t>(f[2])]}});
+        out.push_back({{c[static_cast<std::size_t>(f[0])], c[static_cast<std::size_t>(f[1])],
+                        c[static_cast<std::size_t>(f[2])]}});
 }
 
 bool add_mesh(const std::string& path, const vec3& scale, const mat4& at, std::vector<reference_robot::triangle>& out,
@@ -73,7 +74,8 @@ bool add_mesh(const std::string& path, const vec3& scale, const mat4& at, std::v
     std::function<void(const aiNode*, const mat4&)> walk = [&](const aiNode* node, const mat4& parent) {
         const aiMatrix4x4& t = node->mTransformation;
         mat4 local = identity();
-        local.m = {{{t.a1, t.a2, t.a3, t.a4}, {t.b1, t.b2, t.b3, t.b4}, {t.c1, t.c2, t.c3, t.c4}, {t.d1, t.d2, t.d3, t.d4}}};
+        local.m = {
+            {{t.a1, t.a2, t.a3, t.a4}, {t.b1, t.b2, t.b3, t.b4}, {t.c1, t.c2, t.c3, t.c4}, {t.d1, t.d2, t.d3, t.d4}}};
         mat4 here = parent * local;
         for (unsigned k = 0; k < node->mNumMeshes; ++k) {
             const aiMesh* mesh = scene->mMeshes[node->mMeshes[k]];
@@ -118,7 +120,7 @@ bool load_reference(const std::string& urdf, const std::map<std::string, std::st
     r = reference_robot{};
     r.joint_links = {-1, -1, -1};
     std::function<bool(const urdf::Link&, int, const urdf::Joint*)> add = [&](const urdf::Link& l, int parent,
-                                                                                const urdf::Joint* j) {
+                                                                              const urdf::Joint* j) {
         reference_robot::link k;
         k.name = l.name;
         k.parent = parent;
@@ -162,7 +164,9 @@ bool load_reference(const std::string& urdf, const std::map<std::string, std::st
     // Objects: what joint 2 moves is link 2, what joint 1 moves otherwise link 1.
     for (std::size_t l = 1; l < r.links.size(); ++l) {
         const int parent_object = r.links[static_cast<std::size_t>(r.links[l].parent)].object;
-        r.links[l].object = static_cast<int>(l) == r.joint_links[2] ? 2 : static_cast<int>(l) == r.joint_links[1] ? 1 : parent_object;
+        r.links[l].object = static_cast<int>(l) == r.joint_links[2]   ? 2
+                            : static_cast<int>(l) == r.joint_links[1] ? 1
+                                                                      : parent_object;
     }
 
     // The mapping, from the joints' axes and origins with every joint at 0.
@@ -177,8 +181,10 @@ bool load_reference(const std::string& urdf, const std::map<std::string, std::st
     vec3 arm = reach - dot(reach, axis[1]) * axis[1];
     double a = dot(axis[0], arm), b = dot(axis[0], cross(axis[1], arm));
     double t = std::atan2(-a, b), other = t > 0 ? t - pi : t + pi;
-    if (std::fabs(std::fabs(t) - std::fabs(other)) <= 1e-9) t = std::fmax(t, other);
-    else if (std::fabs(other) < std::fabs(t)) t = other;
+    if (std::fabs(std::fabs(t) - std::fabs(other)) <= 1e-9)
+        t = std::fmax(t, other);
+    else if (std::fabs(other) < std::fabs(t))
+        t = other;
     r.shown_angle = t;
     vec3 z = axis[0][2] >= 0 ? axis[0] : -1.0 * axis[0];
     vec3 shown = std::cos(t) * arm + std::sin(t) * cross(axis[1], arm);
@@ -202,7 +208,8 @@ std::vector<unsigned char> render_reference(const reference_robot& r, const std:
                                             int height) {
     std::vector<double> angles(r.links.size(), 0);
     for (std::size_t n = 0; n < 3; ++n)
-        angles[static_cast<std::size_t>(r.joint_links[n])] = r.sign[n] * pose[n] * pi / 180 + (n == 1 ? r.shown_angle : 0);
+        angles[static_cast<std::size_t>(r.joint_links[n])] =
+            r.sign[n] * pose[n] * pi / 180 + (n == 1 ? r.shown_angle : 0);
     std::vector<mat4> frames = link_frames(r, angles);
 
     init_lighting();

@@ -25,10 +25,10 @@ struct reference_robot {
         mat4 origin = identity();  // of the joint from the parent, in the parent's frame
         vec3 axis{1, 0, 0};        // of that joint, in its own frame
         bool turns = false;
-        int object = 0;            // 0 base, 1 link 1, 2 link 2
+        int object = 0;  // 0 base, 1 link 1, 2 link 2
         std::vector<triangle> triangles;
     };
-    std::vector<link> links;       // parents first
+    std::vector<link> links;           // parents first
     std::array<int, 3> joint_links{};  // the links the base, joint 1 and joint 2 move
     std::array<double, 3> sign{};      // robot angle per viewer angle, for each joint
     double shown_angle = 0;            // of joint 1's robot joint, radians, at the viewer's 0

@@ -83,18 +83,22 @@ std::string collada_text(const triangle_mesh& mesh, double unit_meter, const std
     if (duplicate_cameras)
         d << "  <library_cameras>\n"
           << "    <camera id=\"cam-camera\" name=\"cam\"><optics><technique_common><perspective><yfov>40</yfov>"
-          << "<aspect_ratio>1</aspect_ratio><znear>0.1</znear><zfar>100</zfar></perspective></technique_common></optics></camera>\n"
+          << "<aspect_ratio>1</aspect_ratio><znear>0.1</znear><zfar>100</zfar></perspective></technique_common></"
+             "optics></camera>\n"
           << "    <camera id=\"cam-camera\" name=\"cam\"><optics><technique_common><perspective><yfov>40</yfov>"
-          << "<aspect_ratio>1</aspect_ratio><znear>0.1</znear><zfar>100</zfar></perspective></technique_common></optics></camera>\n"
+          << "<aspect_ratio>1</aspect_ratio><znear>0.1</znear><zfar>100</zfar></perspective></technique_common></"
+             "optics></camera>\n"
           << "  </library_cameras>\n";
     d << "  <library_geometries><geometry id=\"part-mesh\" name=\"part\"><mesh>\n"
-      << "    <source id=\"part-positions\"><float_array id=\"part-array\" count=\"" << 3 * mesh.corners.size() << "\">";
+      << "    <source id=\"part-positions\"><float_array id=\"part-array\" count=\"" << 3 * mesh.corners.size()
+      << "\">";
     for (const auto& c : mesh.corners) d << c[0] << " " << c[1] << " " << c[2] << " ";
     d << "</float_array>\n      <technique_common><accessor source=\"#part-array\" count=\"" << mesh.corners.size()
       << "\" stride=\"3\"><param name=\"X\" type=\"float\"/><param name=\"Y\" type=\"float\"/>"
       << "<param name=\"Z\" type=\"float\"/></accessor></technique_common></source>\n"
       << "    <vertices id=\"part-vertices\"><input semantic=\"POSITION\" source=\"#part-positions\"/></vertices>\n"
-      << "    <triangles count=\"" << mesh.faces.size() << "\"><input semantic=\"VERTEX\" source=\"#part-vertices\" offset=\"0\"/><p>";
+      << "    <triangles count=\"" << mesh.faces.size()
+      << "\"><input semantic=\"VERTEX\" source=\"#part-vertices\" offset=\"0\"/><p>";
     for (const auto& f : mesh.faces) d << f[0] << " " << f[1] << " " << f[2] << " ";
     d << "</p></triangles>\n  </mesh></geometry></library_geometries>\n"
       << "  <library_visual_scenes><visual_scene id=\"scene\" name=\"scene\">\n"
@@ -122,8 +126,7 @@ std::string urdf_text(const test_arm& arm) {
       << "  </joint>\n"
       << "  <link name=\"turret\">\n"
       << "    <visual><origin xyz=\"0 0 0.1\"/><geometry><box size=\"0.1 0.1 0.2\"/></geometry></visual>\n"
-      << arm.turret_collision
-      << "  </link>\n"
+      << arm.turret_collision << "  </link>\n"
       << "  <joint name=\"lift\" type=\"revolute\">\n"
       << "    <parent link=\"turret\"/><child link=\"upper\"/>\n"
       << "    <origin xyz=\"" << arm.shoulder_origin << "\"/><axis xyz=\"" << arm.shoulder_axis << "\"/>\n"
@@ -134,8 +137,7 @@ std::string urdf_text(const test_arm& arm) {
       << "      <origin xyz=\"0.129903810567666 0 0.075\" rpy=\"0 -0.523598775598299 0\"/>\n"
       << "      <geometry><box size=\"0.3 0.04 0.04\"/></geometry>\n"
       << "    </visual>\n"
-      << arm.upper_collision
-      << "  </link>\n"
+      << arm.upper_collision << "  </link>\n"
       << "  <joint name=\"elbow\" type=\"" << arm.elbow_type << "\">\n"
       << "    <parent link=\"upper\"/><child link=\"fore\"/>\n"
       << "    <origin xyz=\"" << arm.elbow_origin << "\"/><axis xyz=\"" << arm.elbow_axis << "\"/>\n"
@@ -145,10 +147,8 @@ std::string urdf_text(const test_arm& arm) {
       << "    <visual><geometry><mesh filename=\"" << arm.forearm_mesh << "\" scale=\"" << arm.forearm_scale
       << "\"/></geometry></visual>\n"
       << "    <visual><origin xyz=\"0.29 0 0\"/><geometry><box size=\"0.06 0.06 0.06\"/></geometry></visual>\n"
-      << arm.forearm_collision
-      << "  </link>\n"
-      << arm.extra
-      << "</robot>\n";
+      << arm.forearm_collision << "  </link>\n"
+      << arm.extra << "</robot>\n";
     return u.str();
 }
 

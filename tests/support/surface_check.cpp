@@ -19,7 +19,9 @@ p3 sub(const p3& a, const p3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]
 p3 add(const p3& a, const p3& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
 p3 mul(double s, const p3& a) { return {s * a[0], s * a[1], s * a[2]}; }
 double dot3(const p3& a, const p3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-p3 cross3(const p3& a, const p3& b) { return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]}; }
+p3 cross3(const p3& a, const p3& b) {
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
 double norm(const p3& a) { return std::sqrt(dot3(a, a)); }
 
 // Distance from p to the segment a b.
@@ -43,7 +45,8 @@ double to_polygon(const p3& p, const std::vector<p3>& poly) {
     }
     if (over) return std::abs(dot3(sub(p, poly[0]), n));
     double best = HUGE_VAL;
-    for (std::size_t k = 0; k < poly.size(); ++k) best = std::min(best, to_segment(p, poly[k], poly[(k + 1) % poly.size()]));
+    for (std::size_t k = 0; k < poly.size(); ++k)
+        best = std::min(best, to_segment(p, poly[k], poly[(k + 1) % poly.size()]));
     return best;
 }
 
@@ -210,7 +213,8 @@ surface_check check_object(const std::vector<std::array<double, 3>>& corners,
     std::vector<p3> seen;
     int mark = 0;
     for (int k = 0; k < part_points; ++k) {
-        auto t = static_cast<std::size_t>(std::lower_bound(cumulative.begin(), cumulative.end(), along(random)) - cumulative.begin());
+        auto t = static_cast<std::size_t>(std::lower_bound(cumulative.begin(), cumulative.end(), along(random)) -
+                                          cumulative.begin());
         t = std::min(t, m.triangles.size() - 1);
         p3 p = draw_on(m.triangles[t], random);
         ++drawn[t];
@@ -295,7 +299,8 @@ surface_check check_object(const std::vector<std::array<double, 3>>& corners,
             int own = root(static_cast<int>(f));
             bool hidden = false;
             for (const auto& [shell, planes] : shells)
-                hidden = hidden || (shell != own && (inside(probe, shell) || (first_face[shell] < first_face[own] && inside(p, shell))));
+                hidden = hidden || (shell != own && (inside(probe, shell) ||
+                                                     (first_face[shell] < first_face[own] && inside(p, shell))));
             if (!hidden) shown.push_back(p);
         }
     }

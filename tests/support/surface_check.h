@@ -10,10 +10,10 @@
 #include <vector>
 
 struct surface_check {
-    double part_p95 = 0;   // how far the part's visible surface lies from the model's
-    double model_p95 = 0;  // how far the model's visible surface lies from the part's
-    double diagonal = 0;   // of the part's box
-    double seen_share = 0; // of the part's points drawn, those that see out
+    double part_p95 = 0;    // how far the part's visible surface lies from the model's
+    double model_p95 = 0;   // how far the model's visible surface lies from the part's
+    double diagonal = 0;    // of the part's box
+    double seen_share = 0;  // of the part's points drawn, those that see out
     double p95() const { return part_p95 > model_p95 ? part_p95 : model_p95; }
 };
 

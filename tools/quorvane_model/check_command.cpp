@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "model/model_records.h"
-#include "model/robot_store.h"
 #include "check/model_survey.h"
 #include "geometry/table_counts.h"
+#include "model/model_records.h"
+#include "model/robot_store.h"
 #include "tool_common.h"
 
 namespace quorvane_model {
@@ -19,13 +19,16 @@ using geometry::table_names;
 
 namespace {
 
-double share(std::size_t used, std::size_t capacity) { return 100.0 * static_cast<double>(used) / static_cast<double>(capacity); }
+double share(std::size_t used, std::size_t capacity) {
+    return 100.0 * static_cast<double>(used) / static_cast<double>(capacity);
+}
 
 int check(const char* file, bool strict) {
     diagnostics d{file, {}};
     if (!load_for_tool(file, d, true)) {
         int errors = count_errors(d);  // none when the file could not be opened at all
-        if (errors > 0) std::printf("%s: %d error%s; the viewer refuses this file\n", file, errors, errors == 1 ? "" : "s");
+        if (errors > 0)
+            std::printf("%s: %d error%s; the viewer refuses this file\n", file, errors, errors == 1 ? "" : "s");
         return status_refused;
     }
     std::vector<object_summary> summaries = survey_model(d);
@@ -36,7 +39,8 @@ int check(const char* file, bool strict) {
         const object_summary& s = summaries[static_cast<std::size_t>(i)];
         used += table_counts{static_cast<std::size_t>(o.no_f), static_cast<std::size_t>(o.no_e),
                              static_cast<std::size_t>(o.no_v)};
-        std::printf("object %d: %d faces (%d listed), %d edges, %d vertices; ", i, o.no_f, s.listed_faces, o.no_e, o.no_v);
+        std::printf("object %d: %d faces (%d listed), %d edges, %d vertices; ", i, o.no_f, s.listed_faces, o.no_e,
+                    o.no_v);
         if (s.closed)
             std::printf("closed, volume %.6g", s.volume);
         else
@@ -46,7 +50,8 @@ int check(const char* file, bool strict) {
                         s.high[2]);
         std::printf("\n");
     }
-    std::printf("capacity used: objects %d of %d (%.0f%%)", no_object, MAX_OBJECT, share(static_cast<std::size_t>(no_object), MAX_OBJECT));
+    std::printf("capacity used: objects %d of %d (%.0f%%)", no_object, MAX_OBJECT,
+                share(static_cast<std::size_t>(no_object), MAX_OBJECT));
     for (std::size_t k = 0; k < 3; ++k) {
         auto [count, capacity] = used.used_and_capacity()[k];
         std::printf(", %s %zu of %zu (%.0f%%)", table_names[k], count, capacity, share(count, capacity));
@@ -61,10 +66,12 @@ int run(int argc, char** argv) {
     const char* file = nullptr;
     bool strict = false;
     int status = status_ok;
-    if (!parse_command_line(check_command, argc, argv, {{"--strict", [&](const char*) {
-                                                             strict = true;
-                                                             return std::string();
-                                                         }}},
+    if (!parse_command_line(check_command, argc, argv,
+                            {{"--strict",
+                              [&](const char*) {
+                                  strict = true;
+                                  return std::string();
+                              }}},
                             one_model_file(file), status))
         return status;
     return check(file != nullptr ? file : "robot.dat", strict);
@@ -73,7 +80,8 @@ int run(int argc, char** argv) {
 }  // namespace
 
 const command check_command{
-    "check", "quorvane-model check [--strict] [FILE]",
+    "check",
+    "quorvane-model check [--strict] [FILE]",
     "Checks a model file (default robot.dat) with the viewer's own reader and prints, one per line,\n"
     "  FILE:LINE: error: ...    what makes the viewer refuse the file (all of them, when the file\n"
     "                           reads to its end; the first is the viewer's own message)\n"

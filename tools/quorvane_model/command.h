@@ -18,7 +18,7 @@ struct command_option {
     const char* name;   // "--fit", "-o"
     const char* shown;  // as the help's list shows it, with its value's name: "-o OUT.png"
     bool takes_value;
-    const char* help;   // what it does, lines ending in '\n'; for a paragraph, its text
+    const char* help;  // what it does, lines ending in '\n'; for a paragraph, its text
 };
 
 struct command {

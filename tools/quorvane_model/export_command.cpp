@@ -33,7 +33,8 @@ int run(int argc, char** argv) {
 }  // namespace
 
 const command export_command{
-    "export", "quorvane-model export [FILE] -o OUT.obj",
+    "export",
+    "quorvane-model export [FILE] -o OUT.obj",
     "Writes the model (default robot.dat) as a Wavefront OBJ file: each object as object0,\n"
     "object1, ..., with the faces its face list reaches, in list order and walk order, so that\n"
     "normals come out as the viewer's. Writes nothing if the viewer would refuse the file.\n",

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "mesh/mesh_placement.h"
-#include "text/printable_line.h"
 #include "mesh/mesh_reader.h"
 #include "model/robot_store.h"
 #include "model_writing.h"
 #include "output_file.h"
+#include "text/printable_line.h"
 #include "tool_common.h"
-#include "urdf_import.h"
 #include "urdf/xml_scan.h"
+#include "urdf_import.h"
 
 namespace quorvane_model {
 
@@ -46,7 +46,8 @@ bool is_folder(const std::string& path) {
 }
 
 bool has_extension(const std::string& path, const std::string& extension) {
-    return path.size() > extension.size() && path.compare(path.size() - extension.size(), extension.size(), extension) == 0;
+    return path.size() > extension.size() &&
+           path.compare(path.size() - extension.size(), extension.size(), extension) == 0;
 }
 
 std::string file_name_of(const std::string& path) {
@@ -78,8 +79,7 @@ bool read_sources(const std::vector<mesh_source>& sources, bool fit, std::vector
     for (const mesh_source& source : sources) {
         std::vector<mesh_part> parts;
         std::string why;
-        mesh_read result =
-            read_mesh_file(source.path, fit ? mesh_detail::for_fitting : mesh_detail::whole, parts, why);
+        mesh_read result = read_mesh_file(source.path, fit ? mesh_detail::for_fitting : mesh_detail::whole, parts, why);
         if (result == mesh_read::cannot_open) {
             tool_failure("%s: cannot open: %s", source.path.c_str(), why.c_str());
             cannot_open = true;
@@ -100,7 +100,8 @@ bool read_sources(const std::vector<mesh_source>& sources, bool fit, std::vector
             mesh_object object;
             object.name = file_name_of(source.path);
             // Parts are named within their file only where the file holds several.
-            if (parts.size() > 1) object.name += ", part " + (part.name.empty() ? "(unnamed)" : printable_line(part.name, 60));
+            if (parts.size() > 1)
+                object.name += ", part " + (part.name.empty() ? "(unnamed)" : printable_line(part.name, 60));
             if (!count_corners(placed_corners, part.corners.size(), why)) {
                 std::printf("%s: error: %s\n", source.path.c_str(), why.c_str());
                 return false;
@@ -112,7 +113,8 @@ bool read_sources(const std::vector<mesh_source>& sources, bool fit, std::vector
                 continue;
             }
             if (object.slivers > 0)
-                std::printf("%s: note: %s\n", object.name.c_str(), slivers_text(object.slivers, part.file_triangles).c_str());
+                std::printf("%s: note: %s\n", object.name.c_str(),
+                            slivers_text(object.slivers, part.file_triangles).c_str());
             per_file.back().push_back(object);
         }
     }
@@ -121,7 +123,11 @@ bool read_sources(const std::vector<mesh_source>& sources, bool fit, std::vector
     // A fit takes any number of parts; if they are more than the tables' objects, each
     // file's parts become one object.
     bool join = fit && count > static_cast<std::size_t>(MAX_OBJECT);
-    if (join) std::printf("note: the files hold %zu parts, more than the %d objects the viewer holds; each file's parts are fitted as one object\n", count, MAX_OBJECT);
+    if (join)
+        std::printf(
+            "note: the files hold %zu parts, more than the %d objects the viewer holds; each file's parts are fitted "
+            "as one object\n",
+            count, MAX_OBJECT);
     for (auto& file : per_file) {
         if (!join) {
             objects.insert(objects.end(), file.begin(), file.end());
@@ -145,11 +151,11 @@ bool read_sources(const std::vector<mesh_source>& sources, bool fit, std::vector
 // What the command line asks for, as it is read word by word.
 struct import_request {
     std::vector<mesh_source> sources;
-    mesh_source next;       // the placement the next mesh gets
-    char up = 'z';          // sticks until the next --up
-    bool placed = false;    // --scale or --translate given, and no mesh after them yet
+    mesh_source next;     // the placement the next mesh gets
+    char up = 'z';        // sticks until the next --up
+    bool placed = false;  // --scale or --translate given, and no mesh after them yet
     bool fit = false;
-    bool turned = false;    // --up given
+    bool turned = false;  // --up given
     const char* out = nullptr;
     urdf_options robot;
     bool robot_options = false;
@@ -203,7 +209,8 @@ std::string take_scale(import_request& r, const char* value) {
 }
 
 std::string take_translate(import_request& r, const char* value) {
-    if (value == nullptr || !parse_reals(value, r.next.translate)) return "--translate takes X,Y,Z, as in --translate 0,0,-20";
+    if (value == nullptr || !parse_reals(value, r.next.translate))
+        return "--translate takes X,Y,Z, as in --translate 0,0,-20";
     r.placed = true;
     return "";
 }
@@ -255,7 +262,8 @@ int run(int argc, char** argv) {
         bool robot_file = has_extension(s.path, ".urdf") || root_element_is(s.path, "robot");
         inputs.push_back({s.path, robot_file ? "the robot description" : "the mesh " + s.path});
         if (robot_file) {
-            if (r.sources.size() > 1) return usage_error(import_command, s.path + " is a URDF robot: import it on its own");
+            if (r.sources.size() > 1)
+                return usage_error(import_command, s.path + " is a URDF robot: import it on its own");
             if (s.scale != 1 || s.translate != std::array<double, 3>{} || r.turned)
                 return usage_error(import_command,
                                    "--scale, --translate and --up do not apply to a URDF: its joints place it");
@@ -284,7 +292,8 @@ int run(int argc, char** argv) {
 const command import_command{
     "import",
     "quorvane-model import [--fit] [--up AXIS] [--scale S] [--translate X,Y,Z] MESH... -o robot.dat\n"
-    "       quorvane-model import ROBOT.urdf [--joints A,B,C] [--arm-only] [--collision] [--package-path DIR]... -o robot.dat",
+    "       quorvane-model import ROBOT.urdf [--joints A,B,C] [--arm-only] [--collision] [--package-path DIR]... -o "
+    "robot.dat",
     "Reads meshes (STL, OBJ, PLY, OFF, COLLADA, glTF, 3DS and FBX, by their extensions) into\n"
     "a model file. Each MESH file, or each named part of one, becomes the next model\n"
     "object: the first the base, the second link 1, the third link 2.\n"
@@ -307,12 +316,9 @@ const command import_command{
          "<unit> applies, its up axis does not), and the viewer's up is z:\n"
          "a Y-up mesh (glTF, and the OBJ of most modelling tools) needs\n"
          "--up y to stand up. Default z\n"},
-        {"--scale", "--scale S", true,
-         "multiply the next MESH's coordinates by S\n"},
-        {"--translate", "--translate X,Y,Z", true,
-         "then move the next MESH by (X, Y, Z)\n"},
-        {"-o", "-o robot.dat", true,
-         "the model file to write (never a file the import reads)\n"},
+        {"--scale", "--scale S", true, "multiply the next MESH's coordinates by S\n"},
+        {"--translate", "--translate X,Y,Z", true, "then move the next MESH by (X, Y, Z)\n"},
+        {"-o", "-o robot.dat", true, "the model file to write (never a file the import reads)\n"},
         {nullptr, nullptr, false,
          "Afterwards each object's box is printed, with a warning if the model will not show well\n"
          "in the viewer's fixed camera, and the --scale that would frame it.\n"
@@ -335,8 +341,7 @@ const command import_command{
          "leave out of the base every branch that moves by a joint of its\n"
          "own (another arm, a head, wheels): it holds only the links from\n"
          "the root to joint 1 and those fixed to them\n"},
-        {"--collision", "--collision", false,
-         "take the links' collision shapes instead of their visual ones\n"},
+        {"--collision", "--collision", false, "take the links' collision shapes instead of their visual ones\n"},
         {"--package-path", "--package-path DIR", true,
          "look for package://NAME/ meshes in DIR (a package, or a folder\n"
          "of packages; relative folders such as . and .. too), before the\n"

@@ -37,10 +37,11 @@ void print_arm_framing(const std::vector<std::vector<vec3>>& corners, const fram
     arm_framing arm = frame_arm({corners[0], corners[1], corners[2]});
     if (arm.poses_out == 0) return;
     const char* names[] = {"the base", "link 1", "link 2"};
-    std::printf("warning: in %d of the viewer's %d poses part of the arm is out of view; at %d,%d,%d (base, joint 1, "
-                "joint 2), for one, %s %s\n",
-                arm.poses_out, arm.poses, arm.example[0], arm.example[1], arm.example[2],
-                names[static_cast<std::size_t>(arm.object)], arm.where.c_str());
+    std::printf(
+        "warning: in %d of the viewer's %d poses part of the arm is out of view; at %d,%d,%d (base, joint 1, "
+        "joint 2), for one, %s %s\n",
+        arm.poses_out, arm.poses, arm.example[0], arm.example[1], arm.example[2],
+        names[static_cast<std::size_t>(arm.object)], arm.where.c_str());
 }
 
 void print_framing(const std::vector<solid>& solids, const framing_hint& hint) {
@@ -78,9 +79,10 @@ void print_framing(const std::vector<solid>& solids, const framing_hint& hint) {
         std::printf("warning: the model is only %.3g units across, too small to see well in the viewer's camera%s\n",
                     diagonal(box_of(all)), advice.c_str());
     if (f.encloses_eye)
-        std::printf("warning: the model encloses the viewer's eye at (%g, %g, %g), so the camera sees it from "
-                    "inside%s\n",
-                    eye[0], eye[1], eye[2], advice.c_str());
+        std::printf(
+            "warning: the model encloses the viewer's eye at (%g, %g, %g), so the camera sees it from "
+            "inside%s\n",
+            eye[0], eye[1], eye[2], advice.c_str());
     if (f.corners_out_of_view == f.corners)
         std::printf("warning: the model lies outside the viewer's view%s\n", advice.c_str());
     else if (f.corners_out_of_view > 0)
@@ -90,8 +92,8 @@ void print_framing(const std::vector<solid>& solids, const framing_hint& hint) {
 
 }  // namespace
 
-int write_model_from(std::vector<mesh_object> meshes, bool fit, const std::string& out_path,
-                     const framing_hint& hint, const std::function<void()>& before_report) {
+int write_model_from(std::vector<mesh_object> meshes, bool fit, const std::string& out_path, const framing_hint& hint,
+                     const std::function<void()>& before_report) {
     if (fit)
         for (mesh_object& m : meshes) reduce_for_fitting(m);  // here, where the objects are ours to change
     std::vector<solid> solids;
@@ -119,9 +121,9 @@ int write_model_from(std::vector<mesh_object> meshes, bool fit, const std::strin
             table_counts c = counts_of(corners.size(), solids[i].loops);
             total += c;
             box3 b = box_of(corners);
-            std::printf("object %zu (%s): %zu faces, %zu edges, %zu vertices, %s; box %s to %s\n", i, meshes[i].name.c_str(),
-                        c.faces, c.edges, c.vertices, notes[i].summary.c_str(), point_text(b.low).c_str(),
-                        point_text(b.high).c_str());
+            std::printf("object %zu (%s): %zu faces, %zu edges, %zu vertices, %s; box %s to %s\n", i,
+                        meshes[i].name.c_str(), c.faces, c.edges, c.vertices, notes[i].summary.c_str(),
+                        point_text(b.low).c_str(), point_text(b.high).c_str());
             if (!notes[i].against_hull.empty())
                 std::printf("object %zu (%s): %s\n", i, meshes[i].name.c_str(), notes[i].against_hull.c_str());
         }
@@ -129,8 +131,9 @@ int write_model_from(std::vector<mesh_object> meshes, bool fit, const std::strin
         return true;
     };
     if (int status = write_output(out_path, write, check_and_report); status != status_ok) return status;
-    std::printf("%s: %zu object%s, %zu of %d faces, %zu of %d edges, %zu of %d vertices\n", out_path.c_str(), solids.size(),
-                solids.size() == 1 ? "" : "s", total.faces, MAX_FACE, total.edges, MAX_EDGE, total.vertices, MAX_VERTEX);
+    std::printf("%s: %zu object%s, %zu of %d faces, %zu of %d edges, %zu of %d vertices\n", out_path.c_str(),
+                solids.size(), solids.size() == 1 ? "" : "s", total.faces, MAX_FACE, total.edges, MAX_EDGE,
+                total.vertices, MAX_VERTEX);
     return status_ok;
 }
 

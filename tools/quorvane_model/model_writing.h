@@ -28,7 +28,7 @@ struct framing_hint {
 // object's problem is printed, and nothing else) or not written. before_report, if
 // given, prints what the caller has to say once every check that can refuse has passed:
 // only a failure to put the finished file in place can follow it.
-int write_model_from(std::vector<mesh_object> meshes, bool fit, const std::string& out_path,
-                     const framing_hint& hint, const std::function<void()>& before_report = {});
+int write_model_from(std::vector<mesh_object> meshes, bool fit, const std::string& out_path, const framing_hint& hint,
+                     const std::function<void()>& before_report = {});
 
 }  // namespace quorvane_model

@@ -69,7 +69,8 @@ int run(int argc, char** argv) {
 }  // namespace
 
 const command render_command{
-    "render", "quorvane-model render [FILE] -o OUT.png [--pose BASE,JOINT1,JOINT2] [--size WxH]",
+    "render",
+    "quorvane-model render [FILE] -o OUT.png [--pose BASE,JOINT1,JOINT2] [--size WxH]",
     "Draws one frame of the model (default robot.dat) with the viewer's own camera, lights,\n"
     "materials and scene code, offscreen (no X server needed), and writes it as a PNG file.\n",
     {{"-o", "-o OUT.png", true, "the file to write (never the model itself)\n"},

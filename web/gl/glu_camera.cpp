@@ -28,15 +28,27 @@ void gluPerspective(GLdouble fovy, GLdouble aspect, GLdouble z_near, GLdouble z_
     double sine = std::sin(half_angle);
     if (depth == 0.0 || sine == 0.0 || aspect == 0.0) return;  // no matrix exists: GLU leaves it
     double cotangent = std::cos(half_angle) / sine;
-    const GLdouble m[16] = {cotangent / aspect, 0, 0, 0,
-                            0, cotangent, 0, 0,
-                            0, 0, -(z_far + z_near) / depth, -1,
-                            0, 0, -2.0 * z_near * z_far / depth, 0};
+    const GLdouble m[16] = {cotangent / aspect,
+                            0,
+                            0,
+                            0,
+                            0,
+                            cotangent,
+                            0,
+                            0,
+                            0,
+                            0,
+                            -(z_far + z_near) / depth,
+                            -1,
+                            0,
+                            0,
+                            -2.0 * z_near * z_far / depth,
+                            0};
     glMultMatrixd(m);
 }
 
-void gluLookAt(GLdouble eye_x, GLdouble eye_y, GLdouble eye_z, GLdouble center_x, GLdouble center_y,
-               GLdouble center_z, GLdouble up_x, GLdouble up_y, GLdouble up_z) {
+void gluLookAt(GLdouble eye_x, GLdouble eye_y, GLdouble eye_z, GLdouble center_x, GLdouble center_y, GLdouble center_z,
+               GLdouble up_x, GLdouble up_y, GLdouble up_z) {
     GLdouble forward[3] = {center_x - eye_x, center_y - eye_y, center_z - eye_z};
     GLdouble up[3] = {up_x, up_y, up_z};
     normalize(forward);
@@ -45,10 +57,8 @@ void gluLookAt(GLdouble eye_x, GLdouble eye_y, GLdouble eye_z, GLdouble center_x
     normalize(side);
     cross(side, forward, up);  // the up direction made perpendicular to the line of sight
     // The rows are side, up and -forward: eye space looks down -z with up along +y.
-    const GLdouble m[16] = {side[0], up[0], -forward[0], 0,
-                            side[1], up[1], -forward[1], 0,
-                            side[2], up[2], -forward[2], 0,
-                            0, 0, 0, 1};
+    const GLdouble m[16] = {side[0], up[0], -forward[0], 0, side[1], up[1], -forward[1], 0,
+                            side[2], up[2], -forward[2], 0, 0,       0,     0,           1};
     glMultMatrixd(m);
     glTranslated(-eye_x, -eye_y, -eye_z);
 }

@@ -87,11 +87,20 @@ void glLightfv(GLenum name, GLenum pname, const GLfloat* params) {
     light* l = light_of(name);
     if (l == nullptr) return;
     switch (pname) {
-        case GL_AMBIENT: l->ambient = read4(params); break;
-        case GL_DIFFUSE: l->diffuse = read4(params); break;
-        case GL_SPECULAR: l->specular = read4(params); break;
-        case GL_POSITION: l->position = transform(modelview_matrix(), read4(params)); break;
-        default: break;
+    case GL_AMBIENT:
+        l->ambient = read4(params);
+        break;
+    case GL_DIFFUSE:
+        l->diffuse = read4(params);
+        break;
+    case GL_SPECULAR:
+        l->specular = read4(params);
+        break;
+    case GL_POSITION:
+        l->position = transform(modelview_matrix(), read4(params));
+        break;
+    default:
+        break;
     }
 }
 
@@ -103,13 +112,26 @@ void glLightModelfv(GLenum pname, const GLfloat* params) {
 void glMaterialfv(GLenum face, GLenum pname, const GLfloat* params) {
     if (face == GL_BACK) return;
     switch (pname) {
-        case GL_AMBIENT: front.ambient = read4(params); break;
-        case GL_DIFFUSE: front.diffuse = read4(params); break;
-        case GL_SPECULAR: front.specular = read4(params); break;
-        case GL_EMISSION: front.emission = read4(params); break;
-        case GL_AMBIENT_AND_DIFFUSE: front.ambient = front.diffuse = read4(params); break;
-        case GL_SHININESS: front.shininess = params[0]; break;
-        default: break;
+    case GL_AMBIENT:
+        front.ambient = read4(params);
+        break;
+    case GL_DIFFUSE:
+        front.diffuse = read4(params);
+        break;
+    case GL_SPECULAR:
+        front.specular = read4(params);
+        break;
+    case GL_EMISSION:
+        front.emission = read4(params);
+        break;
+    case GL_AMBIENT_AND_DIFFUSE:
+        front.ambient = front.diffuse = read4(params);
+        break;
+    case GL_SHININESS:
+        front.shininess = params[0];
+        break;
+    default:
+        break;
     }
 }
 
@@ -123,8 +145,7 @@ void glMaterialf(GLenum face, GLenum pname, GLfloat param) {
 vector4 vertex_color(const vector4& eye_position, const vector3& normal) {
     if (!lighting_enabled) return {1, 1, 1, 1};  // the current colour, never changed here
     vector3 color{};
-    for (std::size_t k = 0; k < 3; ++k)
-        color[k] = front.emission[k] + light_model_ambient[k] * front.ambient[k];
+    for (std::size_t k = 0; k < 3; ++k) color[k] = front.emission[k] + light_model_ambient[k] * front.ambient[k];
     for (const light& l : lights) {
         if (!l.enabled) continue;
         vector3 to_light = l.position[3] == 0.0F

@@ -115,9 +115,21 @@ void glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) {
     z /= length;
     float radians = angle * pi / 180.0F;
     float c = std::cos(radians), s = std::sin(radians), t = 1.0F - c;
-    matrix4 m{x * x * t + c,     y * x * t + z * s, x * z * t - y * s, 0,
-              x * y * t - z * s, y * y * t + c,     y * z * t + x * s, 0,
-              x * z * t + y * s, y * z * t - x * s, z * z * t + c,     0,
-              0,                 0,                 0,                 1};
+    matrix4 m{x * x * t + c,
+              y * x * t + z * s,
+              x * z * t - y * s,
+              0,
+              x * y * t - z * s,
+              y * y * t + c,
+              y * z * t + x * s,
+              0,
+              x * z * t + y * s,
+              y * z * t - x * s,
+              z * z * t + c,
+              0,
+              0,
+              0,
+              0,
+              1};
     multiply_current(m);
 }
