@@ -73,8 +73,7 @@ TEST(mesh_fit, parts_with_known_best_answers_come_in_as_pieces_within_their_ceil
         ASSERT_TRUE(fit_object(corners_of(part.mesh), part.mesh.faces, {}, nullptr, half, half, fit))
             << part.name << ": " << fit.why;
         std::vector<std::vector<share_option>> options(1);
-        for (const object_option& o : fit.options)
-            options[0].push_back({o.faces, o.edges, o.vertices, o.error, o.exact});
+        for (const object_option& o : fit.options) options[0].push_back({o, o.error, o.exact});
         std::vector<std::size_t> pick;
         std::string why;
         ASSERT_TRUE(share_tables(options, half, pick, why)) << part.name << ": " << why;

@@ -53,7 +53,8 @@ TEST(table_share, chooses_the_least_worst_error_of_every_mix_that_fits) {
             std::size_t count = 1 + random() % 6;
             for (std::size_t k = 0; k < count; ++k) {
                 std::size_t f = 4 + random() % 20;
-                own.push_back({f, f + 2 + random() % (2 * f), f + random() % f, static_cast<double>(random() % 50) / 10,
+                own.push_back({{f, f + 2 + random() % (2 * f), f + random() % f},
+                               static_cast<double>(random() % 50) / 10,
                                random() % 9 == 0});
             }
         }

@@ -502,7 +502,7 @@ public:
                 worst = o.over;
                 worst_facet = o.facet;
             }
-        ladder_.forecasts.push_back({q.size(), q.size() + corners.size() - 2, corners.size(),
+        ladder_.forecasts.push_back({{q.size(), q.size() + corners.size() - 2, corners.size()},
                                      worst_facet < hull.triangles.size() ? worst / ladder_.target.diagonal : 0});
         return worst_facet;
     }

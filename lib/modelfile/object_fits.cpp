@@ -123,8 +123,7 @@ bool fit_to_tables(const std::vector<mesh_object>& meshes, const std::vector<exa
     for (bool again = true; again;) {
         std::vector<std::vector<share_option>> options(meshes.size());
         for (std::size_t i = 0; i < meshes.size(); ++i)
-            for (const object_option& o : fits[i].options)
-                options[i].push_back({o.faces, o.edges, o.vertices, o.error, o.exact});
+            for (const object_option& o : fits[i].options) options[i].push_back({o, o.error, o.exact});
         if (!share_tables(options, tables, pick, why)) {
             messages.push_back("error: the objects cannot share the tables: " + why);
             return false;
