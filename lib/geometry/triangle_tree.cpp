@@ -122,14 +122,7 @@ std::uint32_t triangle_tree::keep_below(const triangle_tree& all, std::uint32_t 
         auto index = static_cast<std::uint32_t>(nodes_.size());
         nodes_.push_back(n);
         keep_below(all, a, kept_below, keep);  // right after this node, as every first child
-        std::uint32_t second = keep_below(all, b, kept_below, keep);
-        const node& first_child = nodes_[index + 1];
-        const node& second_child = nodes_[second];
-        for (std::size_t k = 0; k < 3; ++k) {
-            nodes_[index].low[k] = std::min(first_child.low[k], second_child.low[k]);
-            nodes_[index].high[k] = std::max(first_child.high[k], second_child.high[k]);
-        }
-        nodes_[index].first = second;
+        join_children(index, keep_below(all, b, kept_below, keep));
         return index;
     }
     // A leaf: its kept triangles, and their box.
@@ -176,7 +169,11 @@ std::uint32_t triangle_tree::build(std::uint32_t first, std::uint32_t count, std
 
     nodes_[index].count = 0;
     build(first, half, order, given, depth + 1);  // the first child sits right after this node
-    std::uint32_t second = build(first + half, count - half, order, given, depth + 1);
+    join_children(index, build(first + half, count - half, order, given, depth + 1));
+    return index;
+}
+
+void triangle_tree::join_children(std::uint32_t index, std::uint32_t second) {
     // The box round both children's: the box of all the triangles below.
     const node& a = nodes_[index + 1];
     const node& b = nodes_[second];
@@ -185,7 +182,6 @@ std::uint32_t triangle_tree::build(std::uint32_t first, std::uint32_t count, std
         nodes_[index].high[k] = std::max(a.high[k], b.high[k]);
     }
     nodes_[index].first = second;
-    return index;
 }
 
 std::uint32_t triangle_tree::split_by_cost(std::vector<placed>& order, std::uint32_t first, std::uint32_t count,

@@ -52,6 +52,9 @@ private:
     // is deep already), or at the median of the centres along their longest extent.
     static std::uint32_t split_by_cost(std::vector<placed>& order, std::uint32_t first, std::uint32_t count, int depth);
     static std::uint32_t split_at_median(std::vector<placed>& order, std::uint32_t first, std::uint32_t count);
+    // Makes node index the parent of the node after it and of node second: its box round
+    // theirs, its second child second.
+    void join_children(std::uint32_t index, std::uint32_t second);
 
     // Copies the kept part of all's node at, and those below it, in place; its index.
     std::uint32_t keep_below(const triangle_tree& all, std::uint32_t at, const std::vector<std::uint32_t>& kept_below,
