@@ -14,7 +14,7 @@
 #include "allocation_counter.h"
 #include "bench_report.h"
 #include "full_model.h"
-#include "gl/gl_context.h"
+#include "gl_context.h"
 #include "input/bindings.h"
 #include "model/model_reader.h"
 #include "model/robot_store.h"

@@ -14,7 +14,7 @@
 
 #include "baseline_frame.h"
 #include "bench_report.h"
-#include "gl/gl_context.h"
+#include "gl_context.h"
 #include "model/model_reader.h"
 #include "render/scene.h"
 

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "bench_report.h"
-#include "support/mesh_files.h"
+#include "mesh_files.h"
 
 extern char** environ;
 

@@ -11,8 +11,8 @@
 #include "geometry/vec3.h"
 #include "mesh/mesh_reader.h"
 #include "model/model_reader.h"
-#include "modelfile/png_render.h"
 #include "offscreen/offscreen_gl.h"
+#include "picture/png_render.h"
 #include "render/camera.h"
 #include "render/lighting.h"
 #include "render/scene.h"
@@ -20,7 +20,7 @@
 using namespace geometry;
 using namespace mesh;
 using namespace offscreen;
-using namespace modelfile;
+using namespace picture;
 
 namespace {
 

@@ -13,13 +13,13 @@
 
 #include "model/model_reader.h"
 #include "model/robot_store.h"
-#include "modelfile/png_render.h"
 #include "offscreen/offscreen_gl.h"
+#include "picture/png_render.h"
 #include "real_robots.h"
 #include "reference_render.h"
 
 using namespace offscreen;
-using namespace modelfile;
+using namespace picture;
 
 namespace {
 

@@ -7,15 +7,15 @@
 #include <cmath>
 
 #include "geometry/convex_hull.h"
-#include "geometry/convex_union.h"
 #include "geometry/coplanar_merge.h"
 #include "geometry/exact_solid.h"
 #include "geometry/hull_points.h"
 #include "geometry/polygon_shape.h"
 #include "geometry/surface.h"
-#include "geometry/surface_error.h"
 #include "geometry/surface_reduction.h"
-#include "geometry/triangle_tree.h"
+#include "measure/convex_union.h"
+#include "measure/surface_error.h"
+#include "measure/triangle_tree.h"
 #include "support/mesh_files.h"
 
 using namespace geometry;

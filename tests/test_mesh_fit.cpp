@@ -12,9 +12,9 @@
 #include <sstream>
 
 #include "command_run.h"
-#include "geometry/budget_share.h"
-#include "geometry/object_fit.h"
-#include "geometry/solid_fit.h"
+#include "fit/budget_share.h"
+#include "fit/object_fit.h"
+#include "fit/solid_fit.h"
 #include "model/model_reader.h"
 #include "modelfile/solid_writer.h"
 #include "support/hull_floor.h"

@@ -10,7 +10,7 @@
 #include <random>
 
 #include "command_run.h"
-#include "geometry/budget_share.h"
+#include "fit/budget_share.h"
 #include "support/arm_fit_check.h"
 #include "support/primitive_robots.h"
 #include "support/robot_files.h"

@@ -9,7 +9,7 @@
 #include "check/camera_framing.h"
 #include "geometry/vec3.h"
 #include "model/robot_store.h"
-#include "render/scene.h"
+#include "view/view_geometry.h"
 
 namespace check {
 

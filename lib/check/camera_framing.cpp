@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "render/camera.h"
+#include "view/view_geometry.h"
 
 namespace check {
 

@@ -7,8 +7,8 @@
 
 #include "check/arm_framing.h"
 #include "check/camera_framing.h"
-#include "render/camera.h"
 #include "text/line_format.h"
+#include "view/view_geometry.h"
 
 namespace check {
 

@@ -9,9 +9,9 @@
 
 #include "check/diagnostics.h"
 #include "check/model_survey.h"
+#include "fit/table_counts.h"
 #include "geometry/exact_solid.h"
 #include "geometry/surface_reduction.h"
-#include "geometry/table_counts.h"
 #include "model/model_reader.h"
 #include "model/robot_store.h"
 #include "modelfile/object_fits.h"

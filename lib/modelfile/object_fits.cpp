@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <map>
 
-#include "geometry/budget_share.h"
-#include "geometry/object_fit.h"
-#include "geometry/table_counts.h"
+#include "fit/budget_share.h"
+#include "fit/object_fit.h"
+#include "fit/table_counts.h"
 #include "model/robot_store.h"
 #include "text/line_format.h"
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "render/scene.h"
 #include "text/printable_line.h"
 #include "urdf/arm_joints.h"
 #include "urdf/robot_tree.h"
+#include "view/view_geometry.h"
 
 namespace urdf {
 

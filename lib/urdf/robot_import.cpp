@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "files/input_files.h"
-#include "render/scene.h"
 #include "text/line_format.h"
 #include "text/name_list.h"
 #include "text/printable_line.h"

@@ -1,6 +1,6 @@
 // The GL tests' context: the model tool's offscreen EGL context, made once per process
 // and set up by the viewer's own start-up code, nothing of the harness's in between.
-#include "gl/gl_context.h"
+#include "gl_context.h"
 
 #include <cstdio>
 #include <string>

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "arm_geometry.h"
-#include "gl/gl_context.h"
+#include "gl_context.h"
 #include "model/robot_store.h"
 #include "render/camera.h"
 #include "render/scene.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "arm_geometry.h"
-#include "gl/gl_context.h"
+#include "gl_context.h"
 #include "lit_color.h"
 #include "model/robot_store.h"
 #include "model_file.h"

@@ -3,8 +3,8 @@
 // until what is left fits.
 #pragma once
 
-#include "geometry/budget_share.h"
-#include "geometry/solid_fit.h"
+#include "fit/budget_share.h"
+#include "fit/solid_fit.h"
 
 using geometry::fit_target;
 using geometry::fitted_solid;

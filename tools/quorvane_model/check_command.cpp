@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "check/model_survey.h"
-#include "geometry/table_counts.h"
+#include "fit/table_counts.h"
 #include "model/model_records.h"
 #include "model/robot_store.h"
 #include "tool_common.h"

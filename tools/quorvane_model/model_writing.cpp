@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "check/framing_warnings.h"
-#include "geometry/table_counts.h"
+#include "fit/table_counts.h"
 #include "model/robot_store.h"
 #include "modelfile/model_output.h"
 #include "modelfile/solid_writer.h"

@@ -3,12 +3,12 @@
 #include <climits>
 #include <string>
 
-#include "modelfile/png_render.h"
+#include "picture/png_render.h"
 #include "tool_common.h"
 
 namespace quorvane_model {
 
-using namespace modelfile;
+using namespace picture;
 
 namespace {
 

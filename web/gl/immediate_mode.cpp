@@ -4,7 +4,7 @@
 // from its first corner, which covers a convex polygon exactly.
 #include <GL/gl.h>
 
-#include "web/gl/fixed_function.h"
+#include "fixed_function.h"
 
 namespace {
 

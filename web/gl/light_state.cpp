@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "web/gl/fixed_function.h"
+#include "fixed_function.h"
 
 // WebGL's own glEnable and glDisable, under the names emscripten gives them for code
 // that defines its own.

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "web/gl/fixed_function.h"
+#include "fixed_function.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "web/gl/fixed_function.h"
+#include "fixed_function.h"
 
 namespace {
 
