@@ -37,6 +37,11 @@ std::string correspondence(const std::string& viewer, const std::string& joint, 
            (same ? "positive" : "negative") + " way, " + minus + " the " + (same ? "negative" : "positive") + ")";
 }
 
+// The start of a refusal for an object no shape fills.
+std::string empty_object_text(std::size_t object) {
+    return "object " + std::to_string(object) + " (" + object_names.at(object) + ") would be empty: ";
+}
+
 const char* shape_name(urdf_shape::kind k) {
     switch (k) {
     case urdf_shape::kind::box:
@@ -75,6 +80,10 @@ import_step robot_import::refuse_link(std::size_t link, const std::string& why) 
     return {import_step::outcome::refused, "link " + link_name(robot_, link) + ": " + why};
 }
 
+void robot_import::note_on_link(std::size_t link, const std::string& text) {
+    placed_.notes.push_back("note: link " + link_name(robot_, link) + ": " + text);
+}
+
 import_step robot_import::read_and_map() {
     std::string why;
     switch (read_urdf(options_.path, xacro_expansion(options_, files_), robot_, why, xacro_files_)) {
@@ -104,8 +113,8 @@ bool robot_import::every_object_has_shapes(std::string& why) const {
                 other_kind || !(options_.collision ? robot_.links[l].visuals : robot_.links[l].collisions).empty();
         }
         if (!any) {
-            why = "object " + std::to_string(object) + " (" + entry(object_names, object) +
-                  ") would be empty: none of its links (" + name_list(links) + ") has " + shapes_word() + " shapes" +
+            why = empty_object_text(static_cast<std::size_t>(object)) + "none of its links (" + name_list(links) +
+                  ") has " + shapes_word() + " shapes" +
                   (other_kind ? options_.collision ? "; without --collision the visual shapes are taken"
                                                    : "; --collision takes their collision shapes"
                               : "");
@@ -160,8 +169,8 @@ import_step robot_import::place_primitive(std::size_t link, const urdf_shape& s,
                                           const std::string& placement, mesh_object& object) {
     mesh_part part;
     if (!primitive_part(s, part)) {
-        placed_.notes.push_back("note: link " + link_name(robot_, link) + ": its " + shape_name(s.shape) +
-                                " encloses no volume (a size of 0) and is left out");
+        note_on_link(link,
+                     std::string("its ") + shape_name(s.shape) + " encloses no volume (a size of 0) and is left out");
         return {};
     }
     std::string why;
@@ -194,8 +203,7 @@ import_step robot_import::place_mesh(std::size_t link, const urdf_shape& s, cons
         triangles += part.file_triangles;
     }
     if (object.slivers > slivers_before)
-        placed_.notes.push_back("note: link " + link_name(robot_, link) + ": " + named + ": " +
-                                slivers_text(object.slivers - slivers_before, triangles));
+        note_on_link(link, named + ": " + slivers_text(object.slivers - slivers_before, triangles));
     return {};
 }
 
@@ -224,9 +232,8 @@ import_step robot_import::read_once(std::size_t link, const std::string& name, c
 import_step robot_import::name_objects() {
     for (std::size_t k = 0; k < 3; ++k)
         if (placed_.objects[k].corners.empty())
-            return {import_step::outcome::refused, "object " + std::to_string(k) + " (" + object_names[k] +
-                                                       ") would be empty: its links' only " + shapes_word() +
-                                                       " shapes enclose no volume"};
+            return {import_step::outcome::refused,
+                    empty_object_text(k) + "its links' only " + shapes_word() + " shapes enclose no volume"};
     for (std::size_t k = 0; k < 3; ++k) placed_.objects[k].name = object_names[k];
     return {};
 }

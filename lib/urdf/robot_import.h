@@ -87,6 +87,7 @@ private:
     }
     const char* shapes_word() const { return options_.collision ? "collision" : "visual"; }
     import_step refuse_link(std::size_t link, const std::string& why) const;
+    void note_on_link(std::size_t link, const std::string& text);  // for report(), a shape left out
 
     // The steps of place_shapes(). A box, cylinder or sphere of no volume is left out with
     // a note, not refused: the rest of its link still shows.
