@@ -67,6 +67,11 @@ struct import_reading {
     double seconds_left = import_reading_seconds;
 };
 
+// A file or a part of one refused, on standard output with the rest of the import's report.
+void report_refused(const std::string& what, const std::string& why) {
+    std::printf("%s: error: %s\n", what.c_str(), why.c_str());
+}
+
 // Reads the source's parts; reports a file that cannot be opened or is refused.
 mesh_read read_parts(const mesh_source& source, bool fit, import_reading& reading, std::vector<mesh_part>& parts,
                      std::vector<input_file>& brought_in) {
@@ -78,7 +83,7 @@ mesh_read read_parts(const mesh_source& source, bool fit, import_reading& readin
     reading.seconds_left -= log.seconds_taken;
     for (const std::string& opened : log.files_opened) brought_in.push_back({opened, brought_in_by_mesh(source.path)});
     if (result == mesh_read::cannot_open) tool_failure("%s: cannot open: %s", source.path.c_str(), why.c_str());
-    if (result == mesh_read::refused) std::printf("%s: error: %s\n", source.path.c_str(), why.c_str());
+    if (result == mesh_read::refused) report_refused(source.path, why);
     return result;
 }
 
@@ -113,12 +118,12 @@ parts_placed place_parts(const mesh_source& source, const std::vector<mesh_part>
         mesh_object object;
         object.name = part_object_name(placed.name, part, parts.size());
         if (!count_corners(reading.placed_corners, part.corners.size(), why)) {
-            std::printf("%s: error: %s\n", source.path.c_str(), why.c_str());
+            report_refused(source.path, why);
             return parts_placed::too_many_corners;
         }
         if (!place_part(part, map, placement_text(source), fit ? sliver_rule::drop : sliver_rule::refuse, object,
                         why)) {
-            std::printf("%s: error: %s\n", object.name.c_str(), why.c_str());
+            report_refused(object.name, why);
             result = parts_placed::some_refused;
             continue;
         }
