@@ -15,6 +15,7 @@
 #include "fit/budget_share.h"
 #include "fit/object_fit.h"
 #include "fit/solid_fit.h"
+#include "mesh/object_joining.h"
 #include "model/model_reader.h"
 #include "modelfile/solid_writer.h"
 #include "support/hull_floor.h"
@@ -232,6 +233,64 @@ TEST(mesh_fit, meshes_that_fit_exactly_stay_exact_and_ten_objects_share_the_tabl
     ASSERT_EQ(ten.status, 0) << ten.out << ten.err;
     EXPECT_EQ(reported_errors(ten.out).size(), 10U) << ten.out;
     EXPECT_EQ(run(folder, tool + " check ten.dat").status, 0);
+}
+
+// A part placed as an object: a triangle of its own three corners, count times.
+mesh::mesh_object part_of(const std::string& name, int count, bool reduced) {
+    mesh::mesh_object o;
+    o.name = name;
+    o.reduced = reduced;
+    o.source_triangles = 100.0 * count;
+    for (int k = 0; k < count; ++k) {
+        int first = static_cast<int>(o.corners.size());
+        o.corners.insert(o.corners.end(), {{0, 0, 1.0 * k}, {1, 0, 1.0 * k}, {0, 1, 1.0 * k}});
+        o.triangles.push_back({first, first + 1, first + 2});
+    }
+    return o;
+}
+
+TEST(mesh_fit, each_files_parts_join_into_one_object_of_a_group_each) {
+    const std::vector<mesh::file_objects> files{
+        {"a, part b.obj", {part_of("a, part b.obj, part x", 1, false), part_of("a, part b.obj, part y", 2, true)}},
+        {"none.obj", {}},  // every part refused
+        {"c.obj", {part_of("c.obj", 1, false)}}};
+    EXPECT_EQ(mesh::part_count(files), 3U);
+
+    std::vector<mesh::mesh_object> apart = mesh::objects_of_files(files, false);
+    ASSERT_EQ(apart.size(), 3U);
+    EXPECT_EQ(apart[1].name, "a, part b.obj, part y");
+    EXPECT_EQ(apart[2].name, "c.obj");
+
+    std::vector<mesh::mesh_object> joined = mesh::objects_of_files(files, true);
+    ASSERT_EQ(joined.size(), 2U);
+    const mesh::mesh_object& a = joined[0];
+    EXPECT_EQ(a.name, "a, part b.obj");  // the file's name, whatever it holds
+    EXPECT_EQ(a.corners.size(), 9U);
+    // The second part's triangles point at its own corners, after the first part's.
+    EXPECT_EQ(a.triangles, (std::vector<std::array<int, 3>>{{0, 1, 2}, {3, 4, 5}, {6, 7, 8}}));
+    EXPECT_EQ(a.group_ends, (std::vector<std::size_t>{1, 3}));
+    EXPECT_EQ(a.source_triangles, 300.0);
+    EXPECT_TRUE(a.reduced);
+    EXPECT_EQ(joined[1].name, "c.obj");
+    EXPECT_FALSE(joined[1].reduced);
+}
+
+// More files than objects, one of them refused whole: the import names it and fails,
+// whatever the joining does with the file that brought no part.
+TEST(mesh_fit, a_refused_file_among_more_parts_than_objects_is_reported) {
+    fs::path folder = fresh_folder();
+    std::string arguments;
+    for (int k = 0; k < 11; ++k) {
+        std::string name = "t" + std::to_string(k) + ".obj";
+        write(folder / name, as_obj(box_mesh({0, 0, 10.0 * k}, {10, 10, 10.0 * k + 5})));
+        arguments += " " + name;
+    }
+    write(folder / "far.obj", as_obj(box_mesh({0, 0, 0}, {10, 10, 10})));
+    run_result r = run(folder, tool + " import --fit" + arguments + " --scale 1e38 far.obj -o robot.dat");
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find("far.obj: error: corner"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("each file's parts are fitted as one object"), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(folder / "robot.dat"));
 }
 
 // The scale import suggests, read from its warning.

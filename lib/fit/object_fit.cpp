@@ -147,6 +147,29 @@ bool climb_way(object_fit& fit, const std::vector<part_piece>& way, const table_
     return usable;
 }
 
+// The diagonal errors are a share of: the surface's, or the hull's for a part measured by it.
+double measured_diagonal(const object_fit& fit) {
+    return fit.surface.diagonal > 0 ? fit.surface.diagonal : fit.whole.diagonal;
+}
+
+void offer_exact(const fitted_solid& exact, object_fit& fit) {
+    fit.exact = std::make_unique<fitted_solid>(exact);
+    object_option o;
+    static_cast<table_counts&>(o) = exact;
+    o.pieces = {fit.exact.get()};
+    o.exact = true;
+    fit.options.push_back(o);
+}
+
+// Why the object has no option: the last ladder's failure, if one failed.
+std::string why_no_option(const object_fit& fit) {
+    std::string why =
+        fit.why.empty() ? "it is too thin or too small for 32-bit floats to give it a solid's faces" : fit.why;
+    for (const auto& l : fit.ladders)
+        if (l->failed) why = l->why;
+    return why;
+}
+
 }  // namespace
 
 bool fit_object(const std::vector<vec3>& corners, const std::vector<std::array<int, 3>>& triangles,
@@ -156,15 +179,8 @@ bool fit_object(const std::vector<vec3>& corners, const std::vector<std::array<i
     make_measured_surface(corners, triangles, group_ends, fit);
     fit.ways = cut_into_pieces(fit.surface, fit.groups, most_pieces);
 
-    if (exact != nullptr) {
-        fit.exact = std::make_unique<fitted_solid>(*exact);
-        object_option o;
-        static_cast<table_counts&>(o) = *exact;
-        o.pieces = {fit.exact.get()};
-        o.exact = true;
-        fit.options.push_back(o);
-    }
-    const double diagonal = fit.surface.diagonal > 0 ? fit.surface.diagonal : fit.whole.diagonal;
+    if (exact != nullptr) offer_exact(*exact, fit);
+    const double diagonal = measured_diagonal(fit);
     for (const std::vector<part_piece>& way : fit.ways) {
         std::vector<std::vector<piece_step>> steps;
         if (climb_way(fit, way, room, diagonal, steps))
@@ -172,9 +188,7 @@ bool fit_object(const std::vector<vec3>& corners, const std::vector<std::array<i
     }
     walk_further(fit, reach);
     if (fit.options.empty()) {
-        if (fit.why.empty()) fit.why = "it is too thin or too small for 32-bit floats to give it a solid's faces";
-        for (const auto& l : fit.ladders)
-            if (l->failed) fit.why = l->why;
+        fit.why = why_no_option(fit);
         return false;
     }
     return true;
@@ -203,72 +217,89 @@ built build_option(std::vector<std::vector<piece_step>>& steps, const std::vecto
     return o.within(reach) ? built::made : built::too_large;
 }
 
+// Measures the option against the part's surface and offers it.
+void add_measured(object_fit& fit, object_option o, double diagonal) {
+    o.error = diagonal > 0 ? measure_surface(fit.surface, shells_of(o), false).p95() / diagonal : 0;
+    fit.options.push_back(std::move(o));
+}
+
+// The walk's first option, every piece at its coarsest fit; false if the walk cannot go on.
+bool start_walk(object_fit& fit, way_walk& w, const table_budget& reach, double diagonal) {
+    object_option here;
+    switch (build_option(w.steps, w.at, reach, here)) {
+    case built::cannot:
+        w.ended = true;
+        return false;
+    case built::too_large:
+        w.held = true;
+        return false;
+    case built::made:
+        break;
+    }
+    add_measured(fit, here, diagonal);
+    w.last = fit.options.size() - 1;
+    w.started = true;
+    return true;
+}
+
+// The pieces to try a closer fit of next, at most pieces_tried: of those that have one,
+// the farthest from their own hulls where the walk stands.
+std::vector<std::size_t> pieces_to_try(const object_fit& fit, const way_walk& w) {
+    const object_option& here = fit.options[w.last];
+    std::vector<std::pair<double, std::size_t>> order;
+    for (std::size_t k = 0; k < w.at.size(); ++k)
+        if (w.at[k] + 1 < w.steps[k].size())
+            order.push_back({-fit_error(*here.pieces[k]) * here.pieces[k]->diagonal, k});
+    std::sort(order.begin(), order.end());
+    std::vector<std::size_t> pieces;
+    for (std::size_t j = 0; j < order.size() && j < pieces_tried; ++j) pieces.push_back(order[j].second);
+    return pieces;
+}
+
+// One step up the walk: each piece tried takes its next closer fit, each of those an
+// option, and the one that brings the whole closest to the part's surface keeps it.
+// False once the walk has ended, or is held at its reach.
+bool step_up(object_fit& fit, way_walk& w, const table_budget& reach, double diagonal) {
+    const std::vector<std::size_t> tried = pieces_to_try(fit, w);
+    if (tried.empty()) {
+        w.ended = true;
+        return false;
+    }
+    const std::size_t none = w.at.size();
+    std::size_t chosen = none, chosen_option = 0;
+    bool held = false;
+    for (std::size_t k : tried) {
+        ++w.at[k];
+        object_option o;
+        built b = build_option(w.steps, w.at, reach, o);
+        --w.at[k];
+        if (b == built::too_large) held = true;
+        if (b != built::made) continue;
+        add_measured(fit, o, diagonal);
+        if (chosen == none || fit.options.back().error < fit.options[chosen_option].error) {
+            chosen = k;
+            chosen_option = fit.options.size() - 1;
+        }
+    }
+    if (chosen == none) {
+        (held ? w.held : w.ended) = true;
+        return false;
+    }
+    ++w.at[chosen];
+    w.last = chosen_option;
+    return true;
+}
+
 }  // namespace
 
 bool walk_further(object_fit& fit, const table_budget& reach) {
-    const double diagonal = fit.surface.diagonal > 0 ? fit.surface.diagonal : fit.whole.diagonal;
+    const double diagonal = measured_diagonal(fit);
     std::size_t before = fit.options.size();
-    auto measured = [&](object_option& o) {
-        o.error = diagonal > 0 ? measure_surface(fit.surface, shells_of(o), false).p95() / diagonal : 0;
-        fit.options.push_back(o);
-    };
     for (way_walk& w : fit.walks) {
         if (w.ended || !w.held) continue;
         w.held = false;
-        std::vector<std::vector<piece_step>>& steps = w.steps;
-        std::vector<std::size_t>& at = w.at;
-        if (!w.started) {
-            object_option here;
-            switch (build_option(steps, at, reach, here)) {
-            case built::cannot:
-                w.ended = true;
-                continue;
-            case built::too_large:
-                w.held = true;
-                continue;
-            case built::made:
-                break;
-            }
-            measured(here);
-            w.last = fit.options.size() - 1;
-            w.started = true;
-        }
-        // Up from every piece's coarsest fit. Of the pieces farthest from their own hulls,
-        // each in turn takes its next closer fit, and the one that brings the whole
-        // closest to the part's surface keeps it; each of those tried is an option too.
-        while (true) {
-            std::vector<std::pair<double, std::size_t>> order;
-            for (std::size_t k = 0; k < at.size(); ++k)
-                if (at[k] + 1 < steps[k].size())
-                    order.push_back(
-                        {-fit_error(*fit.options[w.last].pieces[k]) * fit.options[w.last].pieces[k]->diagonal, k});
-            if (order.empty()) {
-                w.ended = true;
-                break;
-            }
-            std::sort(order.begin(), order.end());
-            std::size_t chosen = at.size(), chosen_option = 0;
-            bool held = false;
-            for (std::size_t j = 0; j < order.size() && j < pieces_tried; ++j) {
-                std::size_t k = order[j].second;
-                ++at[k];
-                object_option o;
-                built b = build_option(steps, at, reach, o);
-                --at[k];
-                if (b == built::too_large) held = true;
-                if (b != built::made) continue;
-                measured(o);
-                if (chosen == at.size() || o.error < fit.options[chosen_option].error) {
-                    chosen = k;
-                    chosen_option = fit.options.size() - 1;
-                }
-            }
-            if (chosen == at.size()) {
-                (held ? w.held : w.ended) = true;
-                break;
-            }
-            ++at[chosen];
-            w.last = chosen_option;
+        if (!w.started && !start_walk(fit, w, reach, diagonal)) continue;
+        while (step_up(fit, w, reach, diagonal)) {
         }
     }
     return fit.options.size() > before;

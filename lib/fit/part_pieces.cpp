@@ -84,6 +84,13 @@ struct trial_piece {
     bool stood_off = false;  // every stand-off measured
 };
 
+// The lowest measure of the splits along one direction, where it was made, and the step
+// between the planes tried along it.
+struct best_along {
+    double measure, at, step;
+    vec3 direction;
+};
+
 class cutter {
 public:
     cutter(const part_surface& part, const part_groups& groups) : part_(part), groups_(groups) {
@@ -113,42 +120,63 @@ public:
         t.stand_offs.clear();
         t.on_hull.clear();
         t.stood_off = true;
-        std::vector<vec3> points;
-        for (std::size_t k : t.points) points.push_back(part_.search[k].at);
-        std::size_t own = points.size();
-        // Points near a cut, moved onto it: the hull then has faces lying exactly in the
-        // cut, known as the cut's and left out.
-        for (std::size_t k : t.points)
-            for (const piece_cut& c : t.piece.cuts) {
-                double h = dot(c.normal, part_.search[k].at) - c.offset;
-                if (h > -slab_) points.push_back(part_.search[k].at - h * c.normal);
-            }
+        std::vector<vec3> points = with_points_on_cuts(t);
+        std::size_t own = t.points.size();
         convex_hull hull;
         std::string why;
         if (own < 4 || !hull_of(points, hull, why)) {
             t.depths.assign(own, 0);
             return;
         }
+        const std::vector<char> on_cut = faces_on_cuts(hull, t.piece.cuts);
+        for (std::size_t k = 0; k < own; ++k) t.depths.push_back(depth_in(hull, on_cut, t, k, points[k]));
+        t.on_hull = spread_on_outer_faces(hull, on_cut);
+        t.stood_off = false;
+    }
+
+    // The piece's own points, then those near a cut moved onto it: the hull then has faces
+    // lying exactly in the cut, known as the cut's and left out.
+    std::vector<vec3> with_points_on_cuts(const trial_piece& t) const {
+        std::vector<vec3> points;
+        for (std::size_t k : t.points) points.push_back(part_.search[k].at);
+        for (std::size_t k : t.points)
+            for (const piece_cut& c : t.piece.cuts) {
+                double h = dot(c.normal, part_.search[k].at) - c.offset;
+                if (h > -slab_) points.push_back(part_.search[k].at - h * c.normal);
+            }
+        return points;
+    }
+
+    // Per face of the hull, 1 where it lies in one of the cuts.
+    std::vector<char> faces_on_cuts(const convex_hull& hull, const std::vector<piece_cut>& cuts) const {
         std::vector<char> on_cut(hull.triangles.size(), 0);
         for (std::size_t f = 0; f < hull.triangles.size(); ++f)
-            for (const piece_cut& c : t.piece.cuts)
+            for (const piece_cut& c : cuts)
                 if (dot(hull.normals[f], c.normal) > 1 - 1e-9 &&
                     std::abs(hull.offsets[f] - c.offset) <= 1e-9 * part_.diagonal)
                     on_cut[f] = 1;
-        for (std::size_t k = 0; k < own; ++k) {
-            double depth = HUGE_VAL;
-            for (std::size_t f = 0; f < hull.triangles.size(); ++f)
-                if (on_cut[f] == 0) depth = std::min(depth, hull.offsets[f] - dot(hull.normals[f], points[k]));
-            // A point on a face across the cut, near it (a flange's top under a tube cut
-            // just above it), lies on the piece's cut face where the neighbour does not
-            // cover it: as deep as it lies below the cut.
-            const vec3& n = normals_[t.points[k]];
-            for (const piece_cut& c : t.piece.cuts) {
-                double below = c.offset - dot(c.normal, points[k]);
-                if (below < slab_ && std::abs(dot(n, c.normal)) > across) depth = std::min(depth, below);
-            }
-            t.depths.push_back(depth == HUGE_VAL ? 0 : std::max(0.0, depth));
+        return on_cut;
+    }
+
+    // How deep the piece's k-th point p lies inside its hull, not counting the faces on its cuts.
+    double depth_in(const convex_hull& hull, const std::vector<char>& on_cut, const trial_piece& t, std::size_t k,
+                    const vec3& p) const {
+        double depth = HUGE_VAL;
+        for (std::size_t f = 0; f < hull.triangles.size(); ++f)
+            if (on_cut[f] == 0) depth = std::min(depth, hull.offsets[f] - dot(hull.normals[f], p));
+        // A point on a face across the cut, near it (a flange's top under a tube cut
+        // just above it), lies on the piece's cut face where the neighbour does not
+        // cover it: as deep as it lies below the cut.
+        const vec3& n = normals_[t.points[k]];
+        for (const piece_cut& c : t.piece.cuts) {
+            double below = c.offset - dot(c.normal, p);
+            if (below < slab_ && std::abs(dot(n, c.normal)) > across) depth = std::min(depth, below);
         }
+        return depth == HUGE_VAL ? 0 : std::max(0.0, depth);
+    }
+
+    // Points spread over the hull's faces but those on the cuts, for the stand-offs.
+    std::vector<vec3> spread_on_outer_faces(const convex_hull& hull, const std::vector<char>& on_cut) const {
         std::vector<std::array<int, 3>> outer;
         double area = 0;
         for (std::size_t f = 0; f < hull.triangles.size(); ++f) {
@@ -166,8 +194,9 @@ public:
         double wanted = area_per_point_ > 0 ? area / area_per_point_ : 0;
         if (!std::isfinite(wanted)) wanted = most_hull_points;
         auto count = static_cast<std::size_t>(std::clamp(wanted, fewest_hull_points, most_hull_points));
-        for (const surface_point& p : spread_points(hull.corners, outer, count)) t.on_hull.push_back(p.at);
-        t.stood_off = false;
+        std::vector<vec3> on_hull;
+        for (const surface_point& p : spread_points(hull.corners, outer, count)) on_hull.push_back(p.at);
+        return on_hull;
     }
 
     // The stand-offs of a judged piece, measured on first need, up to the first `upto`
@@ -310,12 +339,30 @@ public:
     // Every split of the piece by its groups and by planes across its extent.
     void try_splits(trial_piece& t) const {
         t.split_tried = true;
+        split_by_every_group(t);
+        std::vector<vec3> points;
+        for (std::size_t k : t.points) points.push_back(part_.search[k].at);
+        // Along each direction at even steps; then, along the two directions whose best
+        // split did most for the piece itself, closer in around that split, where a step
+        // in the part (the top of a motor's can) is more likely to lie.
+        std::vector<best_along> bests;
+        for (const vec3& d : directions_to_split(points)) {
+            best_along best = split_along(t, d, points);
+            if (best.measure < HUGE_VAL) bests.push_back(best);
+        }
+        std::sort(bests.begin(), bests.end(),
+                  [](const best_along& x, const best_along& y) { return x.measure < y.measure; });
+        for (std::size_t k = 0; k < bests.size() && k < refined_directions; ++k) split_around(t, bests[k]);
+    }
+
+    void split_by_every_group(trial_piece& t) const {
         trial_piece a, b;
         for (std::size_t first = 1; first < t.piece.groups.size(); ++first)
             if (split_by_groups(t, first, a, b)) t.splits.emplace_back(a, b);
+    }
 
-        std::vector<vec3> points;
-        for (std::size_t k : t.points) points.push_back(part_.search[k].at);
+    // The axes, then those of the points' principal axes not close to one of them.
+    static std::vector<vec3> directions_to_split(const std::vector<vec3>& points) {
         std::array<vec3, 3> axes = principal_axes(points);
         std::vector<vec3> directions{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
         for (const vec3& axis : axes) {
@@ -323,49 +370,45 @@ public:
             for (const vec3& d : directions) seen = seen || std::abs(dot(d, axis)) > same_direction;
             if (!seen) directions.push_back(axis);
         }
-        // Along each direction at even steps; then, along the two directions whose best
-        // split did most for the piece itself, closer in around that split, where a step
-        // in the part (the top of a motor's can) is more likely to lie.
-        struct best_along {
-            double measure, at, step;
-            vec3 direction;
-        };
-        std::vector<best_along> bests;
-        for (const vec3& d : directions) {
-            double low = HUGE_VAL, high = -HUGE_VAL;
-            for (const vec3& p : points) {
-                low = std::min(low, dot(d, p));
-                high = std::max(high, dot(d, p));
-            }
-            best_along best{HUGE_VAL, 0, (high - low) / plane_positions, d};
-            std::vector<double> places;
-            for (int k = 1; k < plane_positions; ++k) places.push_back(low + (high - low) * k / plane_positions);
-            for (double level : flat_levels(t, d))
-                for (double side : {-1.0, 1.0}) places.push_back(level + side * level_clearance * part_.diagonal);
-            for (double at : places) {
-                if (!split_by_plane(t, d, at, a, b)) continue;
-                t.splits.emplace_back(std::move(a), std::move(b));
-                double m = measure({&t.splits.back().first, &t.splits.back().second}, best.measure);
-                if (m < best.measure) best = {m, at, best.step, d};
-            }
-            if (best.measure < HUGE_VAL) bests.push_back(best);
+        return directions;
+    }
+
+    // The piece split by planes across d at even steps over its extent and either side of
+    // its flat levels; the best of them, its measure HUGE_VAL if none could be made.
+    best_along split_along(trial_piece& t, const vec3& d, const std::vector<vec3>& points) const {
+        double low = HUGE_VAL, high = -HUGE_VAL;
+        for (const vec3& p : points) {
+            low = std::min(low, dot(d, p));
+            high = std::max(high, dot(d, p));
         }
-        std::sort(bests.begin(), bests.end(),
-                  [](const best_along& x, const best_along& y) { return x.measure < y.measure; });
-        for (std::size_t k = 0; k < bests.size() && k < refined_directions; ++k) {
-            best_along& best = bests[k];
-            for (double share : {0.5, 0.25}) {
-                double centre = best.at;
-                for (double at : {centre - share * best.step, centre + share * best.step}) {
-                    if (!split_by_plane(t, best.direction, at, a, b)) continue;
-                    t.splits.emplace_back(std::move(a), std::move(b));
-                    double m = measure({&t.splits.back().first, &t.splits.back().second}, best.measure);
-                    if (m < best.measure) {
-                        best.measure = m;
-                        best.at = at;
-                    }
-                }
-            }
+        best_along best{HUGE_VAL, 0, (high - low) / plane_positions, d};
+        std::vector<double> places;
+        for (int k = 1; k < plane_positions; ++k) places.push_back(low + (high - low) * k / plane_positions);
+        for (double level : flat_levels(t, d))
+            for (double side : {-1.0, 1.0}) places.push_back(level + side * level_clearance * part_.diagonal);
+        for (double at : places) try_plane(t, d, at, best);
+        return best;
+    }
+
+    // Half and a quarter of a step either side of the best split along its direction.
+    void split_around(trial_piece& t, best_along& best) const {
+        for (double share : {0.5, 0.25}) {
+            double centre = best.at;
+            for (double at : {centre - share * best.step, centre + share * best.step})
+                try_plane(t, best.direction, at, best);
+        }
+    }
+
+    // Keeps the split of the piece by the plane, where both halves are large enough; best
+    // moves to it if it measures lower.
+    void try_plane(trial_piece& t, const vec3& normal, double at, best_along& best) const {
+        trial_piece a, b;
+        if (!split_by_plane(t, normal, at, a, b)) return;
+        t.splits.emplace_back(std::move(a), std::move(b));
+        double m = measure({&t.splits.back().first, &t.splits.back().second}, best.measure);
+        if (m < best.measure) {
+            best.measure = m;
+            best.at = at;
         }
     }
 

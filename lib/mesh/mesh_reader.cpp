@@ -444,6 +444,8 @@ std::string signal_text(int signal) {
 
 }  // namespace
 
+std::string brought_in_by_mesh(const std::string& mesh) { return "a file the mesh " + mesh + " brings in"; }
+
 std::string too_many_corners_text() {
     return "more than " + std::to_string(max_import_corners / 1000000) +
            " million corners in all, more than an import takes: reduce the meshes in a modelling tool first";

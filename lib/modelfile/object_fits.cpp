@@ -84,22 +84,17 @@ std::string against_hull_of(const object_fit& fit, const object_option& o) {
         percent(outside, d), percent(beyond, d));
 }
 
-}  // namespace
+// What one object may take: the tables, less a tetrahedron for each of the others.
+table_budget room_for_one(const table_budget& tables, std::size_t objects) {
+    std::size_t others = objects == 0 ? 0 : objects - 1;
+    return {tables.faces - others * tetrahedron.faces, tables.edges - others * tetrahedron.edges,
+            tables.vertices - others * tetrahedron.vertices};
+}
 
-bool fit_to_tables(const std::vector<mesh_object>& meshes, const std::vector<exact_solid>& exact,
-                   const std::vector<bool>& has_exact, std::vector<solid>& solids, std::vector<fit_note>& notes,
-                   std::vector<std::string>& messages) {
-    const table_budget tables{MAX_FACE, MAX_EDGE, MAX_VERTEX};
-    std::size_t others = meshes.empty() ? 0 : meshes.size() - 1;
-    const table_budget room{tables.faces - others * tetrahedron.faces, tables.edges - others * tetrahedron.edges,
-                            tables.vertices - others * tetrahedron.vertices};
-    // Each object is first fitted only so far up as objects usually take; the worst one,
-    // and any whose walk had come closer than its choice before it stopped, go on to the
-    // most it could have, and the tables are shared again, until none can go further.
-    const table_budget first_reach{std::min(room.faces, first_reach_share.faces),
-                                   std::min(room.edges, first_reach_share.edges),
-                                   std::min(room.vertices, first_reach_share.vertices)};
-    std::vector<object_fit> fits(meshes.size());
+// Fits every object up to first_reach; a message for each that cannot be fitted at all.
+bool fit_each_object(const std::vector<mesh_object>& meshes, const std::vector<exact_solid>& exact,
+                     const std::vector<bool>& has_exact, const table_budget& room, const table_budget& first_reach,
+                     std::vector<object_fit>& fits, std::vector<std::string>& messages) {
     bool all = true;
     for (std::size_t i = 0; i < meshes.size(); ++i) {
         fitted_solid offer;
@@ -111,24 +106,57 @@ bool fit_to_tables(const std::vector<mesh_object>& meshes, const std::vector<exa
             all = false;
         }
     }
-    if (!all) return false;
-    std::vector<std::size_t> pick;
+    return all;
+}
+
+// Walks on, up to room, the worst of the picked options' objects and any whose walk had
+// come closer than its pick. True if any has a new option, to share the tables again.
+bool walk_on_where_closer(std::vector<object_fit>& fits, const std::vector<std::size_t>& pick,
+                          const table_budget& room) {
+    double worst = 0;
+    for (std::size_t i = 0; i < fits.size(); ++i) worst = std::max(worst, fits[i].options[pick[i]].error);
+    bool walked = false;
+    for (std::size_t i = 0; i < fits.size(); ++i)
+        if (fits[i].options[pick[i]].error == worst || could_go_closer(fits[i], pick[i]))
+            walked = walk_further(fits[i], room) || walked;
+    return walked;
+}
+
+// Shares the tables among the objects' options, walking on and sharing again until no
+// object can go further; pick is each object's option.
+bool share_until_settled(std::vector<object_fit>& fits, const table_budget& tables, const table_budget& room,
+                         std::vector<std::size_t>& pick, std::vector<std::string>& messages) {
     std::string why;
     for (bool again = true; again;) {
-        std::vector<std::vector<share_option>> options(meshes.size());
-        for (std::size_t i = 0; i < meshes.size(); ++i)
+        std::vector<std::vector<share_option>> options(fits.size());
+        for (std::size_t i = 0; i < fits.size(); ++i)
             for (const object_option& o : fits[i].options) options[i].push_back({o, o.error, o.exact});
         if (!share_tables(options, tables, pick, why)) {
             messages.push_back("error: the objects cannot share the tables: " + why);
             return false;
         }
-        double worst = 0;
-        for (std::size_t i = 0; i < meshes.size(); ++i) worst = std::max(worst, fits[i].options[pick[i]].error);
-        again = false;
-        for (std::size_t i = 0; i < meshes.size(); ++i)
-            if (fits[i].options[pick[i]].error == worst || could_go_closer(fits[i], pick[i]))
-                again = walk_further(fits[i], room) || again;
+        again = walk_on_where_closer(fits, pick, room);
     }
+    return true;
+}
+
+}  // namespace
+
+bool fit_to_tables(const std::vector<mesh_object>& meshes, const std::vector<exact_solid>& exact,
+                   const std::vector<bool>& has_exact, std::vector<solid>& solids, std::vector<fit_note>& notes,
+                   std::vector<std::string>& messages) {
+    const table_budget tables{MAX_FACE, MAX_EDGE, MAX_VERTEX};
+    const table_budget room = room_for_one(tables, meshes.size());
+    // Each object is first fitted only so far up as objects usually take; the worst one,
+    // and any whose walk had come closer than its choice before it stopped, go on to the
+    // most it could have, and the tables are shared again, until none can go further.
+    const table_budget first_reach{std::min(room.faces, first_reach_share.faces),
+                                   std::min(room.edges, first_reach_share.edges),
+                                   std::min(room.vertices, first_reach_share.vertices)};
+    std::vector<object_fit> fits(meshes.size());
+    if (!fit_each_object(meshes, exact, has_exact, room, first_reach, fits, messages)) return false;
+    std::vector<std::size_t> pick;
+    if (!share_until_settled(fits, tables, room, pick, messages)) return false;
     for (std::size_t i = 0; i < meshes.size(); ++i) {
         const object_option& o = fits[i].options[pick[i]];
         solids[i] = as_one_solid(o);

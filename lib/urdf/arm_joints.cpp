@@ -136,17 +136,42 @@ std::vector<std::array<int, 3>> arms_like_the_viewers(const urdf_robot& robot, c
     return arms;
 }
 
-// Where no arm is like the viewer's, why: the closest three turning joints on one path,
-// or, with fewer than three, the most turning joints any path has.
-std::string no_arm(const urdf_robot& robot, const std::vector<joint_line>& lines) {
+// Three turning joints on one path, as close to an arm like the viewer's as any.
+struct closest_three {
+    std::array<int, 3> joints{-1, -1, -1};
+    double score = HUGE_VAL;  // the worse of the two angles, in degrees; lower is closer
+};
+
+// What a walk of every path finds where no arm is like the viewer's.
+struct turning_paths {
+    std::vector<int> longest;  // the most turning joints on one path from the root
+    closest_three closest;
+};
+
+double arm_score(const joint_line& base, const joint_line& shoulder, const joint_line& elbow) {
+    // Three with no upper arm come last, whatever their angles.
+    return std::max(off_right_angle(base.axis, shoulder.axis), off_parallel(shoulder.axis, elbow.axis)) +
+           (apart(shoulder, elbow) ? 0 : no_upper_arm_penalty);
+}
+
+// Every pair of turning joints above the elbow on its path, as its base and shoulder.
+void try_as_elbow(const std::vector<joint_line>& lines, const std::vector<int>& path, int elbow,
+                  closest_three& closest) {
+    if (path.size() >= closest_search_depth) return;
+    for (std::size_t a = 0; a < path.size(); ++a)
+        for (std::size_t b = a + 1; b < path.size(); ++b) {
+            double score = arm_score(entry(lines, path[a]), entry(lines, path[b]), entry(lines, elbow));
+            if (score < closest.score) closest = {{path[a], path[b], elbow}, score};
+        }
+}
+
+turning_paths walk_turning_paths(const urdf_robot& robot, const std::vector<joint_line>& lines) {
     struct step {
         int link;
         std::size_t depth;  // of the turning joints above it on its path
     };
+    turning_paths found;
     std::vector<int> path;  // turning joints from the root to the link being entered
-    std::vector<int> longest;
-    double best = HUGE_VAL;
-    std::array<int, 3> closest{-1, -1, -1};
     std::vector<step> walk{{0, 0}};
     while (!walk.empty()) {
         step s = walk.back();
@@ -154,35 +179,28 @@ std::string no_arm(const urdf_robot& robot, const std::vector<joint_line>& lines
         path.resize(s.depth);
         int j = robot.link(s.link).parent_joint;
         if (j >= 0 && usable(lines, robot, j)) {
-            if (path.size() < closest_search_depth)
-                for (std::size_t a = 0; a < path.size(); ++a)
-                    for (std::size_t b = a + 1; b < path.size(); ++b) {
-                        const joint_line &base = entry(lines, path[a]), &shoulder = entry(lines, path[b]),
-                                         &elbow = entry(lines, j);
-                        // Three with no upper arm come last, whatever their angles.
-                        double score = std::max(off_right_angle(base.axis, shoulder.axis),
-                                                off_parallel(shoulder.axis, elbow.axis)) +
-                                       (apart(shoulder, elbow) ? 0 : no_upper_arm_penalty);
-                        if (score < best) {
-                            best = score;
-                            closest = {path[a], path[b], j};
-                        }
-                    }
+            try_as_elbow(lines, path, j, found.closest);
             path.push_back(j);
         }
-        if (path.size() > longest.size()) longest = path;
+        if (path.size() > found.longest.size()) found.longest = path;
         const auto& children = robot.link(s.link).child_joints;
         for (auto c = children.rbegin(); c != children.rend(); ++c)
             walk.push_back({robot.joint(*c).child_link, path.size()});
     }
-    if (closest[0] < 0) {
-        std::vector<std::string> names;
-        for (int k : longest) names.push_back(joint_name(robot, k));
-        return "the robot has " + std::to_string(longest.size()) + " revolute or continuous joint" +
-               (longest.size() == 1 ? "" : "s") + " on its chain from the root" +
-               (longest.empty() ? "" : " (" + name_list(names) + ")") +
-               "; the viewer's arm needs three: a base, a shoulder and an elbow";
-    }
+    return found;
+}
+
+std::string too_few_turning_joints(const urdf_robot& robot, const std::vector<int>& longest) {
+    std::vector<std::string> names;
+    for (int k : longest) names.push_back(joint_name(robot, k));
+    return "the robot has " + std::to_string(longest.size()) + " revolute or continuous joint" +
+           (longest.size() == 1 ? "" : "s") + " on its chain from the root" +
+           (longest.empty() ? "" : " (" + name_list(names) + ")") +
+           "; the viewer's arm needs three: a base, a shoulder and an elbow";
+}
+
+std::string closest_arm(const urdf_robot& robot, const std::vector<joint_line>& lines,
+                        const std::array<int, 3>& closest) {
     const joint_line &base = entry(lines, closest[0]), &shoulder = entry(lines, closest[1]),
                      &elbow = entry(lines, closest[2]);
     return "no three of the robot's turning joints make an arm like the viewer's (a base; then a joint within 1 degree "
@@ -193,6 +211,14 @@ std::string no_arm(const urdf_robot& robot, const std::vector<joint_line>& lines
            " degrees from a right angle and " + degrees_text(off_parallel(shoulder.axis, elbow.axis)) +
            " from parallel" + (apart(shoulder, elbow) ? "" : ", the third on the second's axis") + ": " +
            joints_option(robot, closest);
+}
+
+// Where no arm is like the viewer's, why: the closest three turning joints on one path,
+// or, with fewer than three, the most turning joints any path has.
+std::string no_arm(const urdf_robot& robot, const std::vector<joint_line>& lines) {
+    const turning_paths found = walk_turning_paths(robot, lines);
+    if (found.closest.joints[0] < 0) return too_few_turning_joints(robot, found.longest);
+    return closest_arm(robot, lines, found.closest.joints);
 }
 
 }  // namespace

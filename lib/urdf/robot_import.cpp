@@ -36,6 +36,11 @@ std::string correspondence(const std::string& viewer, const std::string& joint, 
            (same ? "positive" : "negative") + " way, " + minus + " the " + (same ? "negative" : "positive") + ")";
 }
 
+// The start of a refusal for an object no shape fills.
+std::string empty_object_text(std::size_t object) {
+    return "object " + std::to_string(object) + " (" + object_names.at(object) + ") would be empty: ";
+}
+
 const char* shape_name(urdf_shape::kind k) {
     switch (k) {
     case urdf_shape::kind::box:
@@ -74,6 +79,10 @@ import_step robot_import::refuse_link(std::size_t link, const std::string& why) 
     return {import_step::outcome::refused, "link " + link_name(robot_, link) + ": " + why};
 }
 
+void robot_import::note_on_link(std::size_t link, const std::string& text) {
+    placed_.notes.push_back("note: link " + link_name(robot_, link) + ": " + text);
+}
+
 import_step robot_import::read_and_map() {
     std::string why;
     switch (read_urdf(options_.path, xacro_expansion(options_, files_), robot_, why, xacro_files_)) {
@@ -103,8 +112,8 @@ bool robot_import::every_object_has_shapes(std::string& why) const {
                 other_kind || !(options_.collision ? robot_.links[l].visuals : robot_.links[l].collisions).empty();
         }
         if (!any) {
-            why = "object " + std::to_string(object) + " (" + entry(object_names, object) +
-                  ") would be empty: none of its links (" + name_list(links) + ") has " + shapes_word() + " shapes" +
+            why = empty_object_text(static_cast<std::size_t>(object)) + "none of its links (" + name_list(links) +
+                  ") has " + shapes_word() + " shapes" +
                   (other_kind ? options_.collision ? "; without --collision the visual shapes are taken"
                                                    : "; --collision takes their collision shapes"
                               : "");
@@ -145,65 +154,85 @@ import_step robot_import::place_shapes(std::vector<file_read>& inputs) {
         if (mapping_.object_of_link[l] < 0) continue;  // left out by --arm-only
         mesh_object& object = entry(placed_.objects, mapping_.object_of_link[l]);
         for (const urdf_shape& s : shapes_of(l)) {
-            affine_map map = then(then(s.origin, mapping_.link_frames[l]), mapping_.to_model);
-            std::string why;
-            if (s.shape != urdf_shape::kind::mesh) {
-                mesh_part part;
-                if (!primitive_part(s, part)) {
-                    placed_.notes.push_back("note: link " + link_name(robot_, l) + ": its " + shape_name(s.shape) +
-                                            " encloses no volume (a size of 0) and is left out");
-                    continue;
-                }
-                if (!count_corners(placed_corners_, part.corners.size(), why) ||
-                    !place_part(part, map, placement, sliver_rule::drop, object, why))
-                    return refuse_link(l, std::string("its ") + shape_name(s.shape) + ": " + why);
-                continue;
-            }
-            if (s.scale[0] == 0 || s.scale[1] == 0 || s.scale[2] == 0)
-                return refuse_link(l, "mesh " + printable_line(s.file) + " has a scale of 0, which flattens it");
-            const mesh_file& named_file = meshes_.at(s.file);
-            mesh_file& file = named_file.same_as.empty() ? meshes_.at(s.file) : meshes_.at(named_file.same_as);
-            std::string named = "mesh " + printable_line(s.file) +
-                                (named_file.path == s.file ? "" : " (" + printable_line(named_file.path) + ")");
-            if (!file.read) {
-                read_log log;
-                log.seconds_allowed = reading_left_;
-                mesh_read result = read_mesh_file(file.path, mesh_detail::for_fitting, file.parts, why, &log);
-                reading_left_ -= log.seconds_taken;
-                for (const std::string& opened : log.files_opened)
-                    inputs.push_back({opened, "a file the mesh " + printable_line(s.file) + " brings in"});
-                switch (result) {
-                case mesh_read::cannot_open:
-                    return refuse_link(l, "cannot open " + named + ": " + why);
-                case mesh_read::refused:
-                    return refuse_link(l, named + ": " + why);
-                case mesh_read::read:
-                    break;
-                }
-                file.read = true;
-            }
-            affine_map scaled;
-            for (std::size_t k = 0; k < 3; ++k) scaled.linear[k * 4] = s.scale[k];
-            map = then(scaled, map);
-            std::size_t slivers_before = object.slivers;
-            std::uint64_t triangles = 0;
-            for (const mesh_part& part : file.parts) {
-                if (!count_corners(placed_corners_, part.corners.size(), why) ||
-                    !place_part(part, map, placement, sliver_rule::drop, object, why))
-                    return refuse_link(l, named + ": " + why);
-                triangles += part.file_triangles;
-            }
-            if (object.slivers > slivers_before)
-                placed_.notes.push_back("note: link " + link_name(robot_, l) + ": " + named + ": " +
-                                        slivers_text(object.slivers - slivers_before, triangles));
+            const affine_map map = then(then(s.origin, mapping_.link_frames[l]), mapping_.to_model);
+            import_step step = s.shape == urdf_shape::kind::mesh ? place_mesh(l, s, map, placement, object, inputs)
+                                                                 : place_primitive(l, s, map, placement, object);
+            if (!step.done()) return step;
         }
         end_group(object);
     }
+    return name_objects();
+}
+
+import_step robot_import::place_primitive(std::size_t link, const urdf_shape& s, const affine_map& map,
+                                          const std::string& placement, mesh_object& object) {
+    mesh_part part;
+    if (!primitive_part(s, part)) {
+        note_on_link(link,
+                     std::string("its ") + shape_name(s.shape) + " encloses no volume (a size of 0) and is left out");
+        return {};
+    }
+    std::string why;
+    if (!count_corners(placed_corners_, part.corners.size(), why) ||
+        !place_part(part, map, placement, sliver_rule::drop, object, why))
+        return refuse_link(link, std::string("its ") + shape_name(s.shape) + ": " + why);
+    return {};
+}
+
+import_step robot_import::place_mesh(std::size_t link, const urdf_shape& s, const affine_map& map,
+                                     const std::string& placement, mesh_object& object,
+                                     std::vector<file_read>& inputs) {
+    if (s.scale[0] == 0 || s.scale[1] == 0 || s.scale[2] == 0)
+        return refuse_link(link, "mesh " + printable_line(s.file) + " has a scale of 0, which flattens it");
+    const mesh_file& named_file = meshes_.at(s.file);
+    mesh_file& file = named_file.same_as.empty() ? meshes_.at(s.file) : meshes_.at(named_file.same_as);
+    const std::string named = "mesh " + printable_line(s.file) +
+                              (named_file.path == s.file ? "" : " (" + printable_line(named_file.path) + ")");
+    if (import_step step = read_once(link, s.file, named, file, inputs); !step.done()) return step;
+    affine_map scaled;
+    for (std::size_t k = 0; k < 3; ++k) scaled.linear[k * 4] = s.scale[k];
+    const affine_map scaled_map = then(scaled, map);
+    std::size_t slivers_before = object.slivers;
+    std::uint64_t triangles = 0;
+    std::string why;
+    for (const mesh_part& part : file.parts) {
+        if (!count_corners(placed_corners_, part.corners.size(), why) ||
+            !place_part(part, scaled_map, placement, sliver_rule::drop, object, why))
+            return refuse_link(link, named + ": " + why);
+        triangles += part.file_triangles;
+    }
+    if (object.slivers > slivers_before)
+        note_on_link(link, named + ": " + slivers_text(object.slivers - slivers_before, triangles));
+    return {};
+}
+
+import_step robot_import::read_once(std::size_t link, const std::string& name, const std::string& named,
+                                    mesh_file& file, std::vector<file_read>& inputs) {
+    if (file.read) return {};
+    std::string why;
+    read_log log;
+    log.seconds_allowed = reading_left_;
+    mesh_read result = read_mesh_file(file.path, mesh_detail::for_fitting, file.parts, why, &log);
+    reading_left_ -= log.seconds_taken;
+    for (const std::string& opened : log.files_opened)
+        inputs.push_back({opened, brought_in_by_mesh(printable_line(name))});
+    switch (result) {
+    case mesh_read::cannot_open:
+        return refuse_link(link, "cannot open " + named + ": " + why);
+    case mesh_read::refused:
+        return refuse_link(link, named + ": " + why);
+    case mesh_read::read:
+        break;
+    }
+    file.read = true;
+    return {};
+}
+
+import_step robot_import::name_objects() {
     for (std::size_t k = 0; k < 3; ++k)
         if (placed_.objects[k].corners.empty())
-            return {import_step::outcome::refused, "object " + std::to_string(k) + " (" + object_names[k] +
-                                                       ") would be empty: its links' only " + shapes_word() +
-                                                       " shapes enclose no volume"};
+            return {import_step::outcome::refused,
+                    empty_object_text(k) + "its links' only " + shapes_word() + " shapes enclose no volume"};
     for (std::size_t k = 0; k < 3; ++k) placed_.objects[k].name = object_names[k];
     return {};
 }

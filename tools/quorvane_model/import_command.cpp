@@ -9,6 +9,7 @@
 
 #include "mesh/mesh_placement.h"
 #include "mesh/mesh_reader.h"
+#include "mesh/object_joining.h"
 #include "model/robot_store.h"
 #include "model_writing.h"
 #include "output_file.h"
@@ -60,89 +61,114 @@ std::string placement_text(const mesh_source& s) {
     return text.empty() ? "" : "at " + text;
 }
 
+// What the reads so far have taken of the import's allowances.
+struct import_reading {
+    std::uint64_t placed_corners = 0;
+    double seconds_left = import_reading_seconds;
+};
+
+// A file or a part of one refused, on standard output with the rest of the import's report.
+void report_refused(const std::string& what, const std::string& why) {
+    std::printf("%s: error: %s\n", what.c_str(), why.c_str());
+}
+
+// Reads the source's parts; reports a file that cannot be opened or is refused.
+mesh_read read_parts(const mesh_source& source, bool fit, import_reading& reading, std::vector<mesh_part>& parts,
+                     std::vector<input_file>& brought_in) {
+    std::string why;
+    read_log log;
+    log.seconds_allowed = reading.seconds_left;
+    mesh_read result =
+        read_mesh_file(source.path, fit ? mesh_detail::for_fitting : mesh_detail::whole, parts, why, &log);
+    reading.seconds_left -= log.seconds_taken;
+    for (const std::string& opened : log.files_opened) brought_in.push_back({opened, brought_in_by_mesh(source.path)});
+    if (result == mesh_read::cannot_open) tool_failure("%s: cannot open: %s", source.path.c_str(), why.c_str());
+    if (result == mesh_read::refused) report_refused(source.path, why);
+    return result;
+}
+
+affine_map placement_of(const mesh_source& source) {
+    affine_map map;
+    map.linear = up_turn(source.up);
+    for (double& x : map.linear) x *= source.scale;
+    for (std::size_t k = 0; k < 3; ++k) map.offset[k] = source.translate[k];
+    return map;
+}
+
+// Parts are named within their file only where the file holds several.
+std::string part_object_name(const std::string& file, const mesh_part& part, std::size_t parts) {
+    if (parts == 1) return file;
+    return file + ", part " + (part.name.empty() ? "(unnamed)" : printable_line(part.name, 60));
+}
+
+enum class parts_placed {
+    all,
+    some_refused,
+    too_many_corners  // the import's corners in all: no file after this one is read
+};
+
+// Places each part of the source as an object of placed; reports each part refused and
+// each with slivers left out.
+parts_placed place_parts(const mesh_source& source, const std::vector<mesh_part>& parts, bool fit,
+                         import_reading& reading, file_objects& placed) {
+    const affine_map map = placement_of(source);
+    parts_placed result = parts_placed::all;
+    std::string why;
+    for (const mesh_part& part : parts) {
+        mesh_object object;
+        object.name = part_object_name(placed.name, part, parts.size());
+        if (!count_corners(reading.placed_corners, part.corners.size(), why)) {
+            report_refused(source.path, why);
+            return parts_placed::too_many_corners;
+        }
+        if (!place_part(part, map, placement_text(source), fit ? sliver_rule::drop : sliver_rule::refuse, object,
+                        why)) {
+            report_refused(object.name, why);
+            result = parts_placed::some_refused;
+            continue;
+        }
+        if (object.slivers > 0)
+            std::printf("%s: note: %s\n", object.name.c_str(),
+                        slivers_text(object.slivers, part.file_triangles).c_str());
+        placed.parts.push_back(object);
+    }
+    return result;
+}
+
 // Reads every source into objects; reports each file's problem and goes on to the next,
 // so that one run names them all. False if any was refused.
 bool read_sources(const std::vector<mesh_source>& sources, bool fit, std::vector<mesh_object>& objects,
                   std::vector<input_file>& brought_in, bool& cannot_open) {
     bool all = true;
-    std::vector<std::vector<mesh_object>> per_file;
-    std::uint64_t placed_corners = 0;
-    double reading_left = import_reading_seconds;
+    std::vector<file_objects> files;
+    import_reading reading;
     for (const mesh_source& source : sources) {
         std::vector<mesh_part> parts;
-        std::string why;
-        read_log log;
-        log.seconds_allowed = reading_left;
-        mesh_read result =
-            read_mesh_file(source.path, fit ? mesh_detail::for_fitting : mesh_detail::whole, parts, why, &log);
-        reading_left -= log.seconds_taken;
-        for (const std::string& opened : log.files_opened)
-            brought_in.push_back({opened, "a file the mesh " + source.path + " brings in"});
-        if (result == mesh_read::cannot_open) {
-            tool_failure("%s: cannot open: %s", source.path.c_str(), why.c_str());
-            cannot_open = true;
+        mesh_read result = read_parts(source, fit, reading, parts, brought_in);
+        if (result != mesh_read::read) {
+            cannot_open = cannot_open || result == mesh_read::cannot_open;
             all = false;
             continue;
         }
-        if (result == mesh_read::refused) {
-            std::printf("%s: error: %s\n", source.path.c_str(), why.c_str());
+        files.push_back({file_name_of(source.path), {}});
+        switch (place_parts(source, parts, fit, reading, files.back())) {
+        case parts_placed::too_many_corners:
+            return false;
+        case parts_placed::some_refused:
             all = false;
-            continue;
-        }
-        affine_map map;
-        map.linear = up_turn(source.up);
-        for (double& x : map.linear) x *= source.scale;
-        for (std::size_t k = 0; k < 3; ++k) map.offset[k] = source.translate[k];
-        per_file.emplace_back();
-        for (const mesh_part& part : parts) {
-            mesh_object object;
-            object.name = file_name_of(source.path);
-            // Parts are named within their file only where the file holds several.
-            if (parts.size() > 1)
-                object.name += ", part " + (part.name.empty() ? "(unnamed)" : printable_line(part.name, 60));
-            if (!count_corners(placed_corners, part.corners.size(), why)) {
-                std::printf("%s: error: %s\n", source.path.c_str(), why.c_str());
-                return false;
-            }
-            if (!place_part(part, map, placement_text(source), fit ? sliver_rule::drop : sliver_rule::refuse, object,
-                            why)) {
-                std::printf("%s: error: %s\n", object.name.c_str(), why.c_str());
-                all = false;
-                continue;
-            }
-            if (object.slivers > 0)
-                std::printf("%s: note: %s\n", object.name.c_str(),
-                            slivers_text(object.slivers, part.file_triangles).c_str());
-            per_file.back().push_back(object);
+            break;
+        case parts_placed::all:
+            break;
         }
     }
-    std::size_t count = 0;
-    for (const auto& file : per_file) count += file.size();
-    // A fit takes any number of parts; if they are more than the tables' objects, each
-    // file's parts become one object.
-    bool join = fit && count > static_cast<std::size_t>(MAX_OBJECT);
+    bool join = fit && more_parts_than_objects(files);
     if (join)
         std::printf(
             "note: the files hold %zu parts, more than the %d objects the viewer holds; each file's parts are fitted "
             "as one object\n",
-            count, MAX_OBJECT);
-    for (auto& file : per_file) {
-        if (!join) {
-            objects.insert(objects.end(), file.begin(), file.end());
-            continue;
-        }
-        mesh_object whole;
-        whole.name = file.front().name.substr(0, file.front().name.find(", part "));
-        for (const mesh_object& o : file) {
-            int first = static_cast<int>(whole.corners.size());
-            whole.corners.insert(whole.corners.end(), o.corners.begin(), o.corners.end());
-            for (const auto& t : o.triangles) whole.triangles.push_back({t[0] + first, t[1] + first, t[2] + first});
-            whole.reduced = whole.reduced || o.reduced;
-            whole.source_triangles += o.source_triangles;
-            end_group(whole);
-        }
-        objects.push_back(whole);
-    }
+            part_count(files), MAX_OBJECT);
+    std::vector<mesh_object> read = objects_of_files(files, join);
+    objects.insert(objects.end(), read.begin(), read.end());
     return all;
 }
 

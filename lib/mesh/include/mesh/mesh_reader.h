@@ -54,6 +54,10 @@ struct read_log {
     double seconds_taken = 0;
 };
 
+// How a message names a file in a read_log's files_opened, by the mesh that brought it in
+// (named as the caller names it to the user).
+std::string brought_in_by_mesh(const std::string& mesh);
+
 // Reads path into parts (in the file's node order). Otherwise why holds one printable line:
 // cannot_open, the system's reason; refused, what is wrong with the file or how the reader
 // ended (an error, a crash, over its limits), or that the file holds no triangles.

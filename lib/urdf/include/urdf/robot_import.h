@@ -87,6 +87,19 @@ private:
     }
     const char* shapes_word() const { return options_.collision ? "collision" : "visual"; }
     import_step refuse_link(std::size_t link, const std::string& why) const;
+    void note_on_link(std::size_t link, const std::string& text);  // for report(), a shape left out
+
+    // The steps of place_shapes(). A box, cylinder or sphere of no volume is left out with
+    // a note, not refused: the rest of its link still shows.
+    import_step place_primitive(std::size_t link, const urdf_shape& s, const mesh::affine_map& map,
+                                const std::string& placement, mesh_object& object);
+    import_step place_mesh(std::size_t link, const urdf_shape& s, const mesh::affine_map& map,
+                           const std::string& placement, mesh_object& object, std::vector<file_read>& inputs);
+    // Reads the file under the name the URDF gives (named: as messages name it), unless an
+    // earlier shape read it already.
+    import_step read_once(std::size_t link, const std::string& name, const std::string& named, mesh_file& file,
+                          std::vector<file_read>& inputs);
+    import_step name_objects();  // refuses an object that every shape left empty
 
     // The parts of report(), in its order; each adds its lines.
     void add_joint_correspondence(std::vector<std::string>& lines) const;  // which joint is which, turned by what
