@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench_report.h"
+#include "real_robots.h"
 #include "urdf/robot_import.h"
 #include "xacro/expand.h"
 
@@ -26,27 +27,17 @@ namespace fs = std::filesystem;
 constexpr int default_rounds = 51;
 constexpr double required_ms = 50;
 
+// Each vendor description with its arguments as the expansion takes them.
 struct described_robot {
-    std::string name, repository, xacro, expanded;
+    vendor_xacro robot;
     std::map<std::string, std::string> args;
 };
 
-// xacro/manifest: NAME|REPOSITORY-FOLDER|XACRO|ARGUMENTS|JOINTS.
 std::vector<described_robot> manifest_robots(const fs::path& folder) {
     std::vector<described_robot> robots;
-    std::ifstream manifest(folder / "manifest");
-    for (std::string line; std::getline(manifest, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        std::vector<std::string> fields;
-        std::stringstream split(line);
-        for (std::string field; std::getline(split, field, '|');) fields.push_back(field);
-        if (fields.size() != 5) continue;
-        described_robot r{fields[0],
-                          (folder / fields[0] / fields[1]).string(),
-                          (folder / fields[0] / fields[1] / fields[2]).string(),
-                          (folder / "expanded" / (fields[0] + ".urdf")).string(),
-                          {}};
-        std::stringstream words(fields[3]);
+    for (const vendor_xacro& x : vendor_xacros(folder.string())) {
+        described_robot r{x, {}};
+        std::stringstream words(x.arguments);
         for (std::string word; words >> word;)
             if (std::size_t at = word.find(":="); at != std::string::npos)
                 r.args[word.substr(0, at)] = word.substr(at + 2);
@@ -73,10 +64,10 @@ int main(int argc, char** argv) {
     bool failed = false;
     for (const described_robot& r : robots) {
         urdf::urdf_options options;
-        options.path = r.xacro;
-        options.package_folders = {r.repository};
+        options.path = r.robot.xacro;
+        options.package_folders = {r.robot.repository};
         options.xacro_args = r.args;
-        std::ifstream in(r.expanded);
+        std::ifstream in(r.robot.expanded);
         std::stringstream reference;
         reference << in.rdbuf();
         const std::string reference_text = reference.str();
@@ -87,10 +78,10 @@ int main(int argc, char** argv) {
                 if ((round + k) % 2 == 0) {
                     // A package search of its own each time, as one import makes.
                     urdf::mesh_files packages(options.path, options.package_folders);
-                    xacro::expansion e = xacro::expand_file(r.xacro, urdf::xacro_expansion(options, packages));
+                    xacro::expansion e = xacro::expand_file(r.robot.xacro, urdf::xacro_expansion(options, packages));
                     expanding.push_back(milliseconds_since(start));
                     if (!e.done) {
-                        std::fprintf(stderr, "xacro_bench: %s: %s\n", r.name.c_str(), e.why.c_str());
+                        std::fprintf(stderr, "xacro_bench: %s: %s\n", r.robot.name.c_str(), e.why.c_str());
                         failed = true;
                     }
                 } else {
@@ -101,7 +92,7 @@ int main(int argc, char** argv) {
             }
         }
         double p = median(expanding), b = median(reading);
-        append_row(files, ("xacro_" + r.name).c_str(), p, b, p / b, required_ms);
+        append_row(files, ("xacro_" + r.robot.name).c_str(), p, b, p / b, required_ms);
     }
     append_note(files,
                 "xacro_NAME: expanding each vendor description (xacro/manifest, its arguments) in process, "

@@ -119,10 +119,7 @@ TEST(fit_corpus, the_kr5s_wrist_or_palm_for_a_base_shares_the_tables) {
 class random_arms : public testing::TestWithParam<random_arm_block> {};
 
 TEST_P(random_arms, fit_into_models_that_load_and_check_clean) {
-    std::vector<std::vector<primitive_shape>> arms = GetParam().arms();
-    for (std::size_t k = 0; k < arms.size(); ++k)
-        for (const std::string& problem : fit_problems(objects_of(arms[k])))
-            ADD_FAILURE() << "arm " << GetParam().first + static_cast<int>(k) << ": " << problem;
+    for (const std::string& problem : block_fit_problems(GetParam())) ADD_FAILURE() << problem;
 }
 
 INSTANTIATE_TEST_SUITE_P(fit_corpus, random_arms, testing::ValuesIn(random_arm_blocks(40, 300, 10)),

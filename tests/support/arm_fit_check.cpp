@@ -3,6 +3,7 @@
 
 #include "model_read_back.h"
 #include "modelfile/model_output.h"
+#include "primitive_robots.h"
 
 using namespace modelfile;
 
@@ -19,5 +20,14 @@ std::vector<std::string> fit_problems(const std::vector<mesh::mesh_object>& obje
     if (!model.loaded) problems.push_back("the written model does not load");  // the reader's errors follow
     for (const check::diagnostic& x : model.found)
         problems.push_back("line " + std::to_string(x.line) + (x.error ? ": error: " : ": warning: ") + x.text);
+    return problems;
+}
+
+std::vector<std::string> block_fit_problems(const random_arm_block& block) {
+    std::vector<std::string> problems;
+    std::vector<std::vector<primitive_shape>> arms = block.arms();
+    for (std::size_t k = 0; k < arms.size(); ++k)
+        for (const std::string& problem : fit_problems(objects_of(arms[k])))
+            problems.push_back("arm " + std::to_string(block.first + static_cast<int>(k)) + ": " + problem);
     return problems;
 }

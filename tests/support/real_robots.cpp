@@ -29,10 +29,31 @@ std::map<std::string, std::string> packages_under(const fs::path& repository) {
     return packages;
 }
 
-// The vendor descriptions in xacro, as xacro/manifest lists them:
-// NAME|REPOSITORY-FOLDER|XACRO|ARGUMENTS|BASE,JOINT1,JOINT2; the xacro is expanded by the
-// import itself, and the reference renderer reads the expansion of xacro's own in expanded/.
+// The vendor descriptions in xacro: the xacro is expanded by the import itself, and the
+// reference renderer reads the expansion of xacro's own in expanded/.
 void add_xacro_robots(const fs::path& folder, std::vector<real_robot>& robots) {
+    for (const vendor_xacro& x : vendor_xacros(folder.string())) {
+        if (!fs::exists(x.xacro)) continue;
+        robots.push_back({"xacro_" + x.name,
+                          x.name + " (xacro)",
+                          x.xacro,
+                          x.arguments,
+                          x.expanded,
+                          "--package-path '" + x.repository + "'",
+                          packages_under(x.repository),
+                          x.joints,
+                          {},
+                          {-60, 60, -60},
+                          "the shared robots folder's xacro/" + x.name + ", as its vendor publishes it"});
+    }
+}
+
+}  // namespace
+
+// xacro/manifest: NAME|REPOSITORY-FOLDER|XACRO|ARGUMENTS|BASE,JOINT1,JOINT2 a line.
+std::vector<vendor_xacro> vendor_xacros(const std::string& xacro_folder) {
+    fs::path folder(xacro_folder);
+    std::vector<vendor_xacro> found;
     std::ifstream manifest(folder / "manifest");
     for (std::string line; std::getline(manifest, line);) {
         if (line.empty() || line[0] == '#') continue;
@@ -45,22 +66,15 @@ void add_xacro_robots(const fs::path& folder, std::vector<real_robot>& robots) {
         for (std::string name; std::getline(names, name, ',');) joints.push_back(name);
         if (joints.size() != 3) continue;
         fs::path repository = folder / fields[0] / fields[1];
-        if (!fs::exists(repository / fields[2])) continue;
-        robots.push_back({"xacro_" + fields[0],
-                          fields[0] + " (xacro)",
-                          (repository / fields[2]).string(),
-                          fields[3],
-                          (folder / "expanded" / (fields[0] + ".urdf")).string(),
-                          "--package-path '" + repository.string() + "'",
-                          packages_under(repository),
-                          {joints[0], joints[1], joints[2]},
-                          {},
-                          {-60, 60, -60},
-                          "the shared robots folder's xacro/" + fields[0] + ", as its vendor publishes it"});
+        found.push_back({fields[0],
+                         repository.string(),
+                         (repository / fields[2]).string(),
+                         fields[3],
+                         (folder / "expanded" / (fields[0] + ".urdf")).string(),
+                         {joints[0], joints[1], joints[2]}});
     }
+    return found;
 }
-
-}  // namespace
 
 std::vector<real_robot> real_robots(const std::string& robots_dir) {
     std::vector<real_robot> robots;

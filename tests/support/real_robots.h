@@ -30,3 +30,16 @@ std::vector<real_robot> real_robots(const std::string& robots_dir);
 // "the viewer's base, joint 1 and joint 2 are its joints A, B and C": the three names, or
 // none if the report has no such line.
 std::vector<std::string> chosen_joints(const std::string& report);
+
+// A vendor description in xacro as the shared robots folder's xacro/manifest lists it.
+struct vendor_xacro {
+    std::string name;                   // short, as the manifest names it
+    std::string repository;             // the folder of the vendor's repository, as published
+    std::string xacro;                  // the description's top file
+    std::string arguments;              // xacro's NAME:=VALUE arguments, if any
+    std::string expanded;               // xacro's own expansion of it, in expanded/
+    std::array<std::string, 3> joints;  // the base, joint 1 and joint 2 the import must choose
+};
+
+// The manifest's descriptions, each line whole (the files themselves are not looked for).
+std::vector<vendor_xacro> vendor_xacros(const std::string& xacro_folder);
