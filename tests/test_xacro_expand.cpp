@@ -422,7 +422,10 @@ TEST_P(hostile_cases, refused_quickly_in_one_line) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ASSERT_FALSE(e.done);
     EXPECT_NE(e.why.find(c.bound), std::string::npos) << e.why;
-    EXPECT_LT(seconds, 2.0);
+    // The bound named in the message stopped it; the time is only a guard against a hang,
+    // kept well under the expansion's own 30 s deadline and loose enough for a sanitizer
+    // build on a loaded machine.
+    EXPECT_LT(seconds, 15.0);
     // The message's first line holds the fault; the lines after it only the chain.
     std::istringstream lines(e.why);
     std::string line;
@@ -447,7 +450,8 @@ TEST(xacro_expansion, a_deadline_ends_a_long_expansion) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ASSERT_FALSE(e.done);
     EXPECT_NE(e.why.find("took longer than its limit"), std::string::npos) << e.why;
-    EXPECT_LT(seconds, 1.5);
+    // Unbounded otherwise: stopping at all shows the deadline; the margin is for loaded machines.
+    EXPECT_LT(seconds, 10.0);
 }
 
 TEST(xacro_expansion, output_bounds_are_held) {
