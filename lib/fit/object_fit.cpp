@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "geometry/exact_solid.h"
+#include "geometry/side_by_side.h"
 #include "model/robot_store.h"
 
 namespace geometry {
@@ -217,9 +218,14 @@ built build_option(std::vector<std::vector<piece_step>>& steps, const std::vecto
     return o.within(reach) ? built::made : built::too_large;
 }
 
+// Measures the option against the part's surface.
+void measure_option(const object_fit& fit, object_option& o, double diagonal) {
+    o.error = diagonal > 0 ? measure_surface(fit.surface, shells_of(o), false).p95() / diagonal : 0;
+}
+
 // Measures the option against the part's surface and offers it.
 void add_measured(object_fit& fit, object_option o, double diagonal) {
-    o.error = diagonal > 0 ? measure_surface(fit.surface, shells_of(o), false).p95() / diagonal : 0;
+    measure_option(fit, o, diagonal);
     fit.options.push_back(std::move(o));
 }
 
@@ -268,6 +274,8 @@ bool step_up(object_fit& fit, way_walk& w, const table_budget& reach, double dia
     const std::size_t none = w.at.size();
     std::size_t chosen = none, chosen_option = 0;
     bool held = false;
+    std::vector<object_option> made;
+    std::vector<std::size_t> made_by;  // the piece each was made by stepping up
     for (std::size_t k : tried) {
         ++w.at[k];
         object_option o;
@@ -275,9 +283,16 @@ bool step_up(object_fit& fit, way_walk& w, const table_budget& reach, double dia
         --w.at[k];
         if (b == built::too_large) held = true;
         if (b != built::made) continue;
-        add_measured(fit, o, diagonal);
+        made.push_back(std::move(o));
+        made_by.push_back(k);
+    }
+    // The options are measured side by side (each measure reads only the part's surface
+    // and its own pieces), then offered in the order they were made.
+    side_by_side(made.size(), [&](std::size_t j) { measure_option(fit, made[j], diagonal); });
+    for (std::size_t j = 0; j < made.size(); ++j) {
+        fit.options.push_back(std::move(made[j]));
         if (chosen == none || fit.options.back().error < fit.options[chosen_option].error) {
-            chosen = k;
+            chosen = made_by[j];
             chosen_option = fit.options.size() - 1;
         }
     }
