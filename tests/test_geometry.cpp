@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "geometry/convex_hull.h"
 #include "geometry/coplanar_merge.h"
 #include "geometry/exact_solid.h"
 #include "geometry/hull_points.h"
 #include "geometry/polygon_shape.h"
+#include "geometry/side_by_side.h"
 #include "geometry/surface.h"
 #include "geometry/surface_reduction.h"
 #include "measure/convex_union.h"
@@ -233,6 +237,27 @@ TEST(surface_error, measures_both_ways_on_what_of_the_part_can_be_seen) {
             surface_error quick = measure_surface(*part, {c.model.shell()}, false);
             EXPECT_NEAR(quick.p95(), e.p95(), 0.005 * part->diagonal) << c.name;
         }
+}
+
+// The fit's jobs run two at a time: each must run exactly once whatever the count, and a
+// job that throws must not take the others' results with it or leave a thread running.
+TEST(side_by_side, runs_every_job_once_and_throws_the_first_failure_after_all_have_ended) {
+    for (std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{7}}) {
+        std::vector<int> runs(count, 0);
+        side_by_side(count, [&](std::size_t i) { runs[i] += static_cast<int>(i) + 1; });
+        for (std::size_t i = 0; i < count; ++i) EXPECT_EQ(runs[i], static_cast<int>(i) + 1) << count << " jobs";
+    }
+    std::vector<int> ran(6, 0);
+    try {
+        side_by_side(ran.size(), [&](std::size_t i) {
+            ran[i] = 1;
+            if (i == 4 || i == 2) throw std::runtime_error("job " + std::to_string(i));
+        });
+        ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "job 2");
+    }
+    EXPECT_EQ(ran, std::vector<int>(6, 1));
 }
 
 }  // namespace

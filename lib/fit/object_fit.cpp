@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "geometry/exact_solid.h"
+#include "geometry/side_by_side.h"
 #include "model/robot_store.h"
 
 namespace geometry {
@@ -121,12 +122,34 @@ void make_measured_surface(const std::vector<vec3>& corners, const std::vector<s
     fit.groups = groups_from_ends(ends, fit.surface.triangles.size());
 }
 
+bool same_piece(const part_piece& a, const part_piece& b) {
+    if (a.groups != b.groups || a.cuts.size() != b.cuts.size()) return false;
+    for (std::size_t k = 0; k < a.cuts.size(); ++k)
+        if (a.cuts[k].normal != b.cuts[k].normal || a.cuts[k].offset != b.cuts[k].offset) return false;
+    return true;
+}
+
+// A piece of a way of several, and the ladders made for it. Each way of cutting splits
+// one piece of the way before and keeps the others as they were: those climb the ladders
+// already made for them, which are the same and hold the rungs already built.
+struct climbed_piece {
+    part_piece piece;
+    std::vector<fit_ladder*> ladders;
+};
+
 // The ladders of every piece of one way of cutting, and each piece's steps up them within
 // room. False if some piece cannot be fitted at all: the way is then passed over.
 bool climb_way(object_fit& fit, const std::vector<part_piece>& way, const table_budget& room, double diagonal,
-               std::vector<std::vector<piece_step>>& steps) {
+               std::vector<climbed_piece>& climbed, std::vector<std::vector<piece_step>>& steps) {
     bool usable = true;
     for (const part_piece& piece : way) {
+        auto before = std::find_if(climbed.begin(), climbed.end(),
+                                   [&](const climbed_piece& c) { return same_piece(c.piece, piece); });
+        if (way.size() > 1 && before != climbed.end()) {
+            steps.push_back(steps_of(before->ladders, room));
+            usable = usable && !steps.back().empty();
+            continue;
+        }
         fit_target target;
         std::string why;
         if (way.size() == 1)
@@ -141,6 +164,7 @@ bool climb_way(object_fit& fit, const std::vector<part_piece>& way, const table_
             fit.ladders.push_back(std::make_unique<fit_ladder>(make_ladder(target, max_fit_planes, sides, fixed)));
             own.push_back(fit.ladders.back().get());
         }
+        if (way.size() > 1) climbed.push_back({piece, own});
         steps.push_back(steps_of(own, room));
         usable = usable && !steps.back().empty();
     }
@@ -181,9 +205,10 @@ bool fit_object(const std::vector<vec3>& corners, const std::vector<std::array<i
 
     if (exact != nullptr) offer_exact(*exact, fit);
     const double diagonal = measured_diagonal(fit);
+    std::vector<climbed_piece> climbed;
     for (const std::vector<part_piece>& way : fit.ways) {
         std::vector<std::vector<piece_step>> steps;
-        if (climb_way(fit, way, room, diagonal, steps))
+        if (climb_way(fit, way, room, diagonal, climbed, steps))
             fit.walks.push_back({steps, std::vector<std::size_t>(way.size(), 0), false, true, false, 0});
     }
     walk_further(fit, reach);
@@ -217,9 +242,14 @@ built build_option(std::vector<std::vector<piece_step>>& steps, const std::vecto
     return o.within(reach) ? built::made : built::too_large;
 }
 
+// Measures the option against the part's surface.
+void measure_option(const object_fit& fit, object_option& o, double diagonal) {
+    o.error = diagonal > 0 ? measure_surface(fit.surface, shells_of(o), false).p95() / diagonal : 0;
+}
+
 // Measures the option against the part's surface and offers it.
 void add_measured(object_fit& fit, object_option o, double diagonal) {
-    o.error = diagonal > 0 ? measure_surface(fit.surface, shells_of(o), false).p95() / diagonal : 0;
+    measure_option(fit, o, diagonal);
     fit.options.push_back(std::move(o));
 }
 
@@ -268,6 +298,8 @@ bool step_up(object_fit& fit, way_walk& w, const table_budget& reach, double dia
     const std::size_t none = w.at.size();
     std::size_t chosen = none, chosen_option = 0;
     bool held = false;
+    std::vector<object_option> made;
+    std::vector<std::size_t> made_by;  // the piece each was made by stepping up
     for (std::size_t k : tried) {
         ++w.at[k];
         object_option o;
@@ -275,9 +307,16 @@ bool step_up(object_fit& fit, way_walk& w, const table_budget& reach, double dia
         --w.at[k];
         if (b == built::too_large) held = true;
         if (b != built::made) continue;
-        add_measured(fit, o, diagonal);
+        made.push_back(std::move(o));
+        made_by.push_back(k);
+    }
+    // The options are measured side by side (each measure reads only the part's surface
+    // and its own pieces), then offered in the order they were made.
+    side_by_side(made.size(), [&](std::size_t j) { measure_option(fit, made[j], diagonal); });
+    for (std::size_t j = 0; j < made.size(); ++j) {
+        fit.options.push_back(std::move(made[j]));
         if (chosen == none || fit.options.back().error < fit.options[chosen_option].error) {
-            chosen = k;
+            chosen = made_by[j];
             chosen_option = fit.options.size() - 1;
         }
     }

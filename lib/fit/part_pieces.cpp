@@ -16,6 +16,7 @@
 
 #include "fit/solid_fit.h"
 #include "geometry/convex_hull.h"
+#include "geometry/side_by_side.h"
 
 namespace geometry {
 
@@ -386,7 +387,7 @@ public:
         for (int k = 1; k < plane_positions; ++k) places.push_back(low + (high - low) * k / plane_positions);
         for (double level : flat_levels(t, d))
             for (double side : {-1.0, 1.0}) places.push_back(level + side * level_clearance * part_.diagonal);
-        for (double at : places) try_plane(t, d, at, best);
+        try_planes(t, d, places, best);
         return best;
     }
 
@@ -394,21 +395,28 @@ public:
     void split_around(trial_piece& t, best_along& best) const {
         for (double share : {0.5, 0.25}) {
             double centre = best.at;
-            for (double at : {centre - share * best.step, centre + share * best.step})
-                try_plane(t, best.direction, at, best);
+            try_planes(t, best.direction, {centre - share * best.step, centre + share * best.step}, best);
         }
     }
 
-    // Keeps the split of the piece by the plane, where both halves are large enough; best
-    // moves to it if it measures lower.
-    void try_plane(trial_piece& t, const vec3& normal, double at, best_along& best) const {
-        trial_piece a, b;
-        if (!split_by_plane(t, normal, at, a, b)) return;
-        t.splits.emplace_back(std::move(a), std::move(b));
-        double m = measure({&t.splits.back().first, &t.splits.back().second}, best.measure);
-        if (m < best.measure) {
-            best.measure = m;
-            best.at = at;
+    // Keeps the splits of the piece by the planes across normal at each of places, in
+    // order, where both halves are large enough; best moves to each that measures lower.
+    // Judging the halves (a hull each) is most of the work, and each split's is its own,
+    // so the splits are made side by side first, then kept and measured one by one.
+    void try_planes(trial_piece& t, const vec3& normal, const std::vector<double>& places, best_along& best) const {
+        std::vector<std::pair<trial_piece, trial_piece>> halves(places.size());
+        std::vector<char> made(places.size(), 0);
+        side_by_side(places.size(), [&](std::size_t k) {
+            made[k] = split_by_plane(t, normal, places[k], halves[k].first, halves[k].second);
+        });
+        for (std::size_t k = 0; k < places.size(); ++k) {
+            if (made[k] == 0) continue;
+            t.splits.push_back(std::move(halves[k]));
+            double m = measure({&t.splits.back().first, &t.splits.back().second}, best.measure);
+            if (m < best.measure) {
+                best.measure = m;
+                best.at = places[k];
+            }
         }
     }
 

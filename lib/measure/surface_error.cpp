@@ -5,6 +5,8 @@
 #include <cmath>
 #include <functional>
 
+#include "geometry/side_by_side.h"
+
 namespace geometry {
 
 namespace {
@@ -138,16 +140,26 @@ part_surface make_part_surface(std::vector<vec3> corners, std::vector<std::array
     const std::vector<vec3> directions = view_directions();
     const double skip = 1e-7 * s.diagonal;
     // Points side by side mostly see out the same way: the way the last point seen saw
-    // out is looked along first.
-    std::size_t last_out = 0;
-    for (const surface_point& p : spread) {
-        bool seen = !s.tree.blocked(p.at, directions[last_out], skip);
-        for (std::size_t k = 0; k < directions.size() && !seen; ++k)
-            if (k != last_out && !s.tree.blocked(p.at, directions[k], skip)) {
-                seen = true;
-                last_out = k;
-            }
-        if (!seen) {
+    // out is looked along first. Which way is tried first changes only how soon a point
+    // is found seen, not whether, so the two halves of the points are looked at side by
+    // side, each half from the first way.
+    std::vector<char> seen(spread.size(), 0);
+    side_by_side(2, [&](std::size_t half) {
+        std::size_t last_out = 0;
+        for (std::size_t j = spread.size() * half / 2; j < spread.size() * (half + 1) / 2; ++j) {
+            const vec3& at = spread[j].at;
+            bool out = !s.tree.blocked(at, directions[last_out], skip);
+            for (std::size_t k = 0; k < directions.size() && !out; ++k)
+                if (k != last_out && !s.tree.blocked(at, directions[k], skip)) {
+                    out = true;
+                    last_out = k;
+                }
+            seen[j] = out ? 1 : 0;
+        }
+    });
+    for (std::size_t j = 0; j < spread.size(); ++j) {
+        const surface_point& p = spread[j];
+        if (seen[j] == 0) {
             holds_hidden[p.triangle] = 1;
             continue;
         }

@@ -7,6 +7,7 @@
 #include "fit/budget_share.h"
 #include "fit/object_fit.h"
 #include "fit/table_counts.h"
+#include "geometry/side_by_side.h"
 #include "model/robot_store.h"
 #include "text/line_format.h"
 
@@ -95,12 +96,18 @@ table_budget room_for_one(const table_budget& tables, std::size_t objects) {
 bool fit_each_object(const std::vector<mesh_object>& meshes, const std::vector<exact_solid>& exact,
                      const std::vector<bool>& has_exact, const table_budget& room, const table_budget& first_reach,
                      std::vector<object_fit>& fits, std::vector<std::string>& messages) {
-    bool all = true;
-    for (std::size_t i = 0; i < meshes.size(); ++i) {
+    // Each object's fit is its own, so they are fitted side by side, and the messages
+    // told in the objects' order afterwards.
+    std::vector<char> fitted(meshes.size(), 0);
+    side_by_side(meshes.size(), [&](std::size_t i) {
         fitted_solid offer;
         bool offered = has_exact[i] && exact_offer(exact[i], offer);
-        if (!fit_object(meshes[i].corners, meshes[i].triangles, meshes[i].group_ends, offered ? &offer : nullptr, room,
-                        first_reach, fits[i])) {
+        fitted[i] = fit_object(meshes[i].corners, meshes[i].triangles, meshes[i].group_ends, offered ? &offer : nullptr,
+                               room, first_reach, fits[i]);
+    });
+    bool all = true;
+    for (std::size_t i = 0; i < meshes.size(); ++i) {
+        if (fitted[i] == 0) {
             messages.push_back("object " + std::to_string(i) + " (" + meshes[i].name +
                                "): error: it cannot be fitted: " + fits[i].why);
             all = false;
@@ -115,11 +122,14 @@ bool walk_on_where_closer(std::vector<object_fit>& fits, const std::vector<std::
                           const table_budget& room) {
     double worst = 0;
     for (std::size_t i = 0; i < fits.size(); ++i) worst = std::max(worst, fits[i].options[pick[i]].error);
-    bool walked = false;
+    // Which objects walk on is settled before any does (a walk changes only its own
+    // object), and then they walk side by side.
+    std::vector<std::size_t> walking;
     for (std::size_t i = 0; i < fits.size(); ++i)
-        if (fits[i].options[pick[i]].error == worst || could_go_closer(fits[i], pick[i]))
-            walked = walk_further(fits[i], room) || walked;
-    return walked;
+        if (fits[i].options[pick[i]].error == worst || could_go_closer(fits[i], pick[i])) walking.push_back(i);
+    std::vector<char> walked(walking.size(), 0);
+    side_by_side(walking.size(), [&](std::size_t k) { walked[k] = walk_further(fits[walking[k]], room); });
+    return std::find(walked.begin(), walked.end(), 1) != walked.end();
 }
 
 // Shares the tables among the objects' options, walking on and sharing again until no
@@ -157,11 +167,11 @@ bool fit_to_tables(const std::vector<mesh_object>& meshes, const std::vector<exa
     if (!fit_each_object(meshes, exact, has_exact, room, first_reach, fits, messages)) return false;
     std::vector<std::size_t> pick;
     if (!share_until_settled(fits, tables, room, pick, messages)) return false;
-    for (std::size_t i = 0; i < meshes.size(); ++i) {
+    side_by_side(meshes.size(), [&](std::size_t i) {
         const object_option& o = fits[i].options[pick[i]];
         solids[i] = as_one_solid(o);
         notes[i] = {summary_of(meshes[i], fits[i], o), against_hull_of(fits[i], o)};
-    }
+    });
     return true;
 }
 
