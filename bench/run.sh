@@ -16,7 +16,7 @@ log=$out/benchmark.log
 : >"$log"
 
 failed=()
-for bench in read_bench frame_bench startup_bench alloc_count import_fit_bench urdf_bench xacro_bench; do
+for bench in read_bench frame_bench startup_bench alloc_count import_fit_bench urdf_bench xacro_bench robots_bench; do
   echo "running $bench ..." >&2
   flags=("$@")
   [ "$bench" = alloc_count ] && flags=()  # a count, not a timing: no Google Benchmark flags
@@ -39,7 +39,7 @@ awk -F, '
     printf "%-13s %-9s %12s %12s %8s %8s  %s\n", "figure", "unit", "project", "baseline", "ratio", "target", ""
   }
   NR > 1 {
-    if ($1 ~ /^xacro_/) unit[$1] = "ms"
+    if ($1 ~ /^(xacro_|arm_|arms_all)/) unit[$1] = "ms"
     absolute = ($1 == "import_urdf" || $1 ~ /^xacro_/)  # their targets are times, not ratios
     met = absolute ? ($2 <= $5) : ($4 <= $5)
     printf "%-13s %-9s %12.1f %12.1f %8.3f %8s  %s\n", $1, unit[$1], $2, $3, $4,

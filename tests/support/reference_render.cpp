@@ -275,3 +275,26 @@ std::array<double, 3> object_overlap(const std::vector<unsigned char>& a, const 
     for (std::size_t o = 0; o < 3; ++o) overlap[o] = either[o] > 0 ? both[o] / either[o] : 1;
     return overlap;
 }
+
+bool visual_mesh_files(const std::string& urdf, const std::map<std::string, std::string>& packages,
+                       std::vector<std::string>& files, std::string& why) {
+    urdf::ModelInterfaceSharedPtr model = urdf::parseURDFFile(urdf);
+    if (!model) {
+        why = urdf + ": urdfdom cannot read it";
+        return false;
+    }
+    std::string folder = fs::path(urdf).parent_path().string();
+    files.clear();
+    for (const auto& named : model->links_)
+        for (const auto& v : named.second->visual_array) {
+            if (!v || !v->geometry || v->geometry->type != urdf::Geometry::MESH) continue;
+            const auto& m = static_cast<const urdf::Mesh&>(*v->geometry);
+            std::string path = resolve(m.filename, folder, packages);
+            if (path.empty()) {
+                why = m.filename + ": no package for it";
+                return false;
+            }
+            files.push_back(path);
+        }
+    return true;
+}

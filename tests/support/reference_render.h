@@ -51,3 +51,9 @@ std::vector<unsigned char> render_viewer(const std::array<int, 3>& pose, int wid
 // How alike two pictures are, object by object: the pixels of each object's colour in
 // both over those in either (1 for the same silhouette, 0 for none in common).
 std::array<double, 3> object_overlap(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b);
+
+// Every mesh file the robot's visuals name, resolved through the package folders, once for
+// each visual that names it (as an import reads them). False with why if the URDF cannot
+// be read or a name has no package.
+bool visual_mesh_files(const std::string& urdf, const std::map<std::string, std::string>& packages,
+                       std::vector<std::string>& files, std::string& why);
