@@ -6,14 +6,9 @@
 // round; each figure is the median over the rounds. --benchmark_repetitions=N sets their
 // number and other --benchmark_ flags are ignored.
 //   import_fit_bench ROWS NOTES LOG [--benchmark_repetitions=N]
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -24,42 +19,13 @@
 
 #include "bench_report.h"
 #include "mesh_files.h"
-
-extern char** environ;
+#include "program_run.h"
 
 namespace {
 
 constexpr int default_rounds = 11;
 constexpr double time_target = 1.5;
 constexpr double memory_target = 2.0;
-
-struct run_figures {
-    bool ok = false;
-    double seconds = 0;
-    long peak_kib = 0;
-};
-
-run_figures run(const std::vector<std::string>& command) {
-    std::vector<char*> argv;
-    for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    auto started = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    run_figures f;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) return f;
-    int status = 0;
-    rusage usage{};
-    while (wait4(pid, &status, 0, &usage) < 0) {
-    }
-    f.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    f.peak_kib = usage.ru_maxrss;  // the largest of the process and its waited-for children
-    f.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    return f;
-}
 
 // A housing of revolution: its profile sampled finely enough, turned in enough segments,
 // that the mesh has a million triangles.
@@ -90,14 +56,14 @@ int main(int argc, char** argv) {
 
     const std::vector<std::string> project{QUORVANE_MODEL_TOOL, "import", "--fit", mesh, "-o", model};
     const std::vector<std::string> baseline{QUORVANE_ASSIMP_READ_ONLY, mesh};
-    std::vector<double> project_seconds, baseline_seconds, project_kib, baseline_kib;
+    std::vector<double> project_ms, baseline_ms, project_kib, baseline_kib;
     bool failed = false;
     for (int round = 0; round < rounds; ++round) {
         for (int k = 0; k < 2; ++k) {
             bool project_turn = (round + k) % 2 == 0;
-            run_figures f = run(project_turn ? project : baseline);
+            program_run f = run_program(project_turn ? project : baseline);
             failed = failed || !f.ok;
-            (project_turn ? project_seconds : baseline_seconds).push_back(f.seconds);
+            (project_turn ? project_ms : baseline_ms).push_back(f.ms);
             (project_turn ? project_kib : baseline_kib).push_back(static_cast<double>(f.peak_kib));
         }
     }
@@ -106,7 +72,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "import_fit_bench: a run failed\n");
         return 1;
     }
-    double p = median(project_seconds) * 1000, b = median(baseline_seconds) * 1000;
+    double p = median(project_ms), b = median(baseline_ms);
     append_row(files, "import_fit", p, b, p / b, time_target);
     double pk = median(project_kib), bk = median(baseline_kib);
     append_row(files, "import_fit_rss", pk, bk, pk / bk, memory_target);

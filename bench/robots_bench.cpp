@@ -14,14 +14,8 @@
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/time.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -30,10 +24,9 @@
 #include <vector>
 
 #include "bench_report.h"
+#include "program_run.h"
 #include "real_robots.h"
 #include "reference_render.h"
-
-extern char** environ;
 
 namespace {
 
@@ -43,31 +36,8 @@ constexpr int default_rounds = 5;
 constexpr double arm_ratio = 20;
 constexpr double all_ratio = 5;
 
-double now_ms() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 // Whole milliseconds, for the notes.
 std::string whole(double ms) { return std::to_string(std::lround(ms)); }
-
-double ms_of(const timeval& t) { return 1e3 * static_cast<double>(t.tv_sec) + 1e-3 * static_cast<double>(t.tv_usec); }
-
-// Runs the shell command to its end: its time in ms, or negative if it failed; cpu_ms
-// gets its processor time, user and system, with every process it waited for.
-double time_command(const std::string& command, double& cpu_ms) {
-    std::vector<char*> argv{const_cast<char*>("/bin/sh"), const_cast<char*>("-c"), const_cast<char*>(command.c_str()),
-                            nullptr};
-    double start = now_ms();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    rusage usage{};
-    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
-    }
-    double elapsed = now_ms() - start;
-    cpu_ms = ms_of(usage.ru_utime) + ms_of(usage.ru_stime);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? elapsed : -1;
-}
 
 // Reads each file as the import's mesh reader does (its components removed, COLLADA's up
 // axis ignored, validated and triangulated): the time in ms, or negative if one fails.
@@ -104,14 +74,16 @@ bool time_arm(const real_robot& robot, const std::vector<std::string>& meshes, c
     std::size_t triangles = 0;
     for (int round = 0; round < rounds; ++round) {
         fs::remove(scratch / "robot.dat");
-        double used = 0, p = 0, b = 0;
+        program_run import;
+        double b = 0;
         if (round % 2 == 0) {
-            p = time_command(command, used);
+            import = run_program({"/bin/sh", "-c", command});
             b = time_reads(meshes, triangles);
         } else {
             b = time_reads(meshes, triangles);
-            p = time_command(command, used);
+            import = run_program({"/bin/sh", "-c", command});
         }
+        double p = import.ok ? import.ms : -1, used = import.user_ms + import.system_ms;
         if (p < 0 || b < 0) {
             std::fprintf(stderr, "robots_bench: %s: the %s failed in round %d\n", robot.name.c_str(),
                          p < 0 ? "import" : "read", round);

@@ -20,16 +20,10 @@
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/time.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -40,9 +34,8 @@
 #include <vector>
 
 #include "bench_report.h"
+#include "program_run.h"
 #include "robot_files.h"
-
-extern char** environ;
 
 namespace {
 
@@ -87,38 +80,10 @@ const char* const urdf =
     "  </link>\n"
     "</robot>\n";
 
-double now_ms() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// The processor time an import took, in ms: its own and its mesh readers'.
-struct cpu_time {
-    double user = 0, system = 0;
-};
-
-double ms_of(const timeval& t) { return 1e3 * static_cast<double>(t.tv_sec) + 1e-3 * static_cast<double>(t.tv_usec); }
-
-// Runs the import to its end; its time in ms, or a negative number if it failed.
-double time_import(const std::string& tool, const fs::path& folder, cpu_time& cpu) {
-    std::string urdf_path = (folder / "arm.urdf").string(), out = (folder / "robot.dat").string();
-    std::vector<char*> argv{const_cast<char*>(tool.c_str()),      const_cast<char*>("import"),
-                            const_cast<char*>(urdf_path.c_str()), const_cast<char*>("-o"),
-                            const_cast<char*>(out.c_str()),       nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    double start = now_ms();
-    pid_t pid = 0;
-    int failed = posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed != 0) return -1;
-    int status = 0;
-    rusage usage{};  // the import's, with the readers it waited for
-    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
-    }
-    double elapsed = now_ms() - start;
-    cpu = {ms_of(usage.ru_utime), ms_of(usage.ru_stime)};
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? elapsed : -1;
+// Runs the import to its end: its time and processor time (its mesh readers' included).
+program_run time_import(const fs::path& folder) {
+    return run_program(
+        {QUORVANE_MODEL_TOOL, "import", (folder / "arm.urdf").string(), "-o", (folder / "robot.dat").string()});
 }
 
 // The least any import of the many visuals must do beyond the arm's own meshes: the six
@@ -170,24 +135,26 @@ int run_rows(const scenario& s, const fs::path& folder, int rounds, const bench_
     std::vector<double> project, baseline, user, system;
     for (int round = 0; round < rounds; ++round) {
         double p = 0, b = 0;
-        cpu_time cpu;
+        program_run import;
         if (round % 2 == 0) {
-            p = time_import(QUORVANE_MODEL_TOOL, folder, cpu);
+            import = time_import(folder);
+            p = import.ok ? import.ms : -1;
             b = s.baseline(folder);
         } else {
             b = s.baseline(folder);
-            p = time_import(QUORVANE_MODEL_TOOL, folder, cpu);
+            import = time_import(folder);
+            p = import.ok ? import.ms : -1;
         }
         if (p < 0 || b < 0) {
             std::fprintf(stderr, "urdf_bench: the %s of %s failed in round %d\n", p < 0 ? "import" : "baseline", s.row,
                          round);
             return 1;
         }
-        log << s.row << " round " << round << ": import " << p << " ms (user " << cpu.user << " ms, system "
-            << cpu.system << " ms), baseline " << b << " ms\n";
+        log << s.row << " round " << round << ": import " << p << " ms (user " << import.user_ms << " ms, system "
+            << import.system_ms << " ms), baseline " << b << " ms\n";
         project.push_back(p);
-        user.push_back(cpu.user);
-        system.push_back(cpu.system);
+        user.push_back(import.user_ms);
+        system.push_back(import.system_ms);
         baseline.push_back(b);
     }
     double p = median(project), b = median(baseline);
