@@ -13,6 +13,7 @@ packages=(
   liburdfdom-dev libconsole-bridge-dev    # quorvane-model import of URDF robots, and urdfdom's messages
   libtinyxml2-dev                         # the XML read before urdfdom: root element, nesting, parse errors
   libyaml-cpp-dev                         # YAML files that xacro descriptions load (joint limits, ...)
+  libeigen3-dev                           # the toolkit's maths: vectors, rotations, transforms, eigen-solver
   assimp-testmodels                       # real meshes nobody here wrote, for the corpus tests
   libgtest-dev                            # unit tests
   dart-doc                                # the corpus tests: a real arm's URDF and STL meshes (KUKA KR5)

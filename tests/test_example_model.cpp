@@ -22,7 +22,7 @@ namespace {
 // A face placed in the world: its corners in walk order and its outward normal.
 struct world_face {
     std::vector<vec3> corners;
-    vec3 normal;
+    vec3 normal = vec3::Zero();
 };
 using world_solid = std::vector<world_face>;
 
@@ -51,12 +51,12 @@ world_solid posed_object(std::size_t object, const arm_pose& pose) {
 
 // Whether segment a-b passes through or touches the flat convex face f.
 bool segment_meets_face(vec3 a, vec3 b, const world_face& f) {
-    double da = dot(f.normal, a - f.corners[0]), db = dot(f.normal, b - f.corners[0]);
+    double da = f.normal.dot(a - f.corners[0]), db = f.normal.dot(b - f.corners[0]);
     if ((da > 0 && db > 0) || (da < 0 && db < 0) || da == db) return false;  // one side, or along the plane
     vec3 p = a + (da / (da - db)) * (b - a);
     for (std::size_t k = 0; k < f.corners.size(); ++k) {
         const vec3 &c0 = f.corners[k], &c1 = f.corners[(k + 1) % f.corners.size()];
-        if (dot(cross(c1 - c0, p - c0), f.normal) < 0) return false;  // outside this side of the face
+        if ((c1 - c0).cross(p - c0).dot(f.normal) < 0) return false;  // outside this side of the face
     }
     return true;
 }
@@ -76,9 +76,8 @@ double winding_number(const world_solid& s, vec3 p) {
     for (const world_face& f : s)
         for (std::size_t k = 1; k + 1 < f.corners.size(); ++k) {
             vec3 a = f.corners[0] - p, b = f.corners[k] - p, c = f.corners[k + 1] - p;
-            double la = length(a), lb = length(b), lc = length(c);
-            total +=
-                2 * std::atan2(dot(a, cross(b, c)), la * lb * lc + dot(a, b) * lc + dot(b, c) * la + dot(c, a) * lb);
+            double la = a.norm(), lb = b.norm(), lc = c.norm();
+            total += 2 * std::atan2(a.dot(b.cross(c)), la * lb * lc + a.dot(b) * lc + b.dot(c) * la + c.dot(a) * lb);
         }
     return total / (4 * pi);
 }

@@ -59,7 +59,7 @@ TEST(surface, says_whether_and_where_a_surface_fails_to_close) {
     open.pop_back();
     std::swap(flipped[0][1], flipped[0][2]);
     EXPECT_TRUE(closed_one_way(edge_use_of(closed)));
-    EXPECT_NEAR(signed_volume(box.corners, closed), 6, 1e-12);
+    EXPECT_NEAR(signed_volume(corners_as_vectors(box), closed), 6, 1e-12);
     edge_use o = edge_use_of(open);
     EXPECT_EQ(o.border, 3U);
     EXPECT_EQ(o.walked_twice, 0U);
@@ -81,7 +81,7 @@ TEST(coplanar_merge, joins_flat_neighbours_and_drops_corners_inside_flat_patches
          extruded({{0, 0}, {20, 0}, {20, 4}, {4, 4}, {4, 20}, {0, 20}}, 10), 10, 12},
     };
     for (const auto& c : cases) {
-        std::vector<vec3> corners(c.mesh.corners.begin(), c.mesh.corners.end());
+        std::vector<vec3> corners = corners_as_vectors(c.mesh);
         // The quick bound a fit asks first never rules out what merging reaches.
         EXPECT_TRUE(may_merge_within(corners, c.mesh.faces, c.corners)) << c.name;
         std::vector<loop> loops = loops_of(c.mesh);
@@ -100,7 +100,7 @@ TEST(coplanar_merge, joins_flat_neighbours_and_drops_corners_inside_flat_patches
 
 TEST(exact_solid, a_part_with_more_sharp_corners_than_the_tables_hold_is_not_tried_exactly) {
     triangle_mesh round = prism_mesh(200, 10, 20);  // 400 corners where a side meets an end
-    std::vector<vec3> corners(round.corners.begin(), round.corners.end());
+    std::vector<vec3> corners = corners_as_vectors(round);
     EXPECT_FALSE(may_merge_within(corners, round.faces, 100));
     EXPECT_TRUE(may_merge_within(corners, round.faces, 400));
 }

@@ -33,7 +33,7 @@ const std::string tool = QUORVANE_MODEL_TOOL;
 
 void write(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
-std::vector<vec3> corners_of(const triangle_mesh& mesh) { return {mesh.corners.begin(), mesh.corners.end()}; }
+std::vector<vec3> corners_of(const triangle_mesh& mesh) { return corners_as_vectors(mesh); }
 
 // The error, as a percentage of the diagonal, that import prints for each object ("exact"
 // counts as 0); -1 for an object it printed no line for.

@@ -46,7 +46,8 @@ triangle_mesh box() { return box_mesh({0, 0, 0}, {10, 10, 10}); }
 std::vector<polygon> faces_of(int object) {
     std::vector<polygon> result;
     for (const walked_face& w : walked_faces(object)) {
-        polygon p = w.corners;
+        polygon p;
+        for (const geometry::vec3& c : w.corners) p.push_back({c.x(), c.y(), c.z()});
         std::rotate(p.begin(), std::min_element(p.begin(), p.end()), p.end());
         result.push_back(p);
     }
@@ -349,7 +350,7 @@ TEST(model_render, each_link_appears_where_its_pose_puts_it) {
     struct {
         std::array<int, 3> pose;
         std::size_t object;
-        vec3 point;  // in the object's own frame
+        vec3 point = vec3::Zero();  // in the object's own frame
         int width, height;
     } const cases[] = {
         {{0, 0, 0}, 0, {10, 10, -22}, 400, 400},  {{0, 0, 0}, 1, {20, 0, 6.5}, 400, 400},

@@ -37,9 +37,10 @@ extent extent_of_object(const fs::path& model, int object) {
     EXPECT_TRUE(load_model(model.c_str(), error)) << error.text.data();
     for (const walked_face& w : walked_faces(object))
         for (const geometry::vec3& c : w.corners)
-            for (std::size_t a = 0; a < 3; ++a) {
-                e.low[a] = std::min(e.low[a], c[a]);
-                e.high[a] = std::max(e.high[a], c[a]);
+            for (int a = 0; a < 3; ++a) {
+                const auto s = static_cast<std::size_t>(a);
+                e.low[s] = std::min(e.low[s], c[a]);
+                e.high[s] = std::max(e.high[s], c[a]);
             }
     return e;
 }

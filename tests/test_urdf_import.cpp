@@ -85,7 +85,7 @@ std::vector<vec3> placed(const mat4& frame, const std::vector<vec3>& corners) {
 
 // The corners of a loaded model's object, each once.
 std::vector<vec3> model_corners(int object) {
-    std::set<vec3> seen;
+    std::set<vec3, lexicographic_less> seen;
     std::vector<vec3> result;
     for (const walked_face& w : walked_faces(object))
         for (const vec3& c : w.corners)
@@ -180,12 +180,12 @@ TEST(urdf_import, the_test_arm_lands_where_the_mapping_puts_it_and_moves_as_the_
         std::vector<vec3> corners = model_corners(object);
         for (const vec3& c : corners) {
             bool found = std::any_of(expected[object].begin(), expected[object].end(),
-                                     [&](const vec3& e) { return length(c - e) < 1e-3; });
+                                     [&](const vec3& e) { return (c - e).norm() < 1e-3; });
             EXPECT_TRUE(found) << "object " << object << ": a corner at (" << c[0] << ", " << c[1] << ", " << c[2]
                                << ") where the mapping puts none";
         }
         box_extent got = extent_of(corners), want = extent_of(expected[object]);
-        EXPECT_LT(length(got.low - want.low) + length(got.high - want.high), 1e-3) << "object " << object;
+        EXPECT_LT((got.low - want.low).norm() + (got.high - want.high).norm(), 1e-3) << "object " << object;
     }
     box_extent upper = extent_of(model_corners(1));  // shoulder to elbow along x
     EXPECT_NEAR(upper.low[0], 0, 1e-3);
@@ -201,10 +201,10 @@ TEST(urdf_import, the_test_arm_lands_where_the_mapping_puts_it_and_moves_as_the_
         std::vector<vec3> shown2 = placed(fore_frame(0, test_arm_tilt_degrees, 0), fore_corners());
         std::vector<vec3> moved2 = placed(fore_frame(pan, lift, elbow), fore_corners());
         for (std::size_t k = 0; k < shown1.size(); ++k)
-            EXPECT_LT(length(transform_point(object_transform(pose, 1), shown1[k]) - moved1[k]), 1e-6)
+            EXPECT_LT((transform_point(object_transform(pose, 1), shown1[k]) - moved1[k]).norm(), 1e-6)
                 << "link 1 at " << pose;
         for (std::size_t k = 0; k < shown2.size(); ++k)
-            EXPECT_LT(length(transform_point(object_transform(pose, 2), shown2[k]) - moved2[k]), 1e-6)
+            EXPECT_LT((transform_point(object_transform(pose, 2), shown2[k]) - moved2[k]).norm(), 1e-6)
                 << "link 2 at " << pose;
     }
 }
@@ -395,7 +395,7 @@ TEST(urdf_import, mesh_names_are_found_beside_the_urdf_by_file_address_and_in_pa
                      to_model(transform_point(fore_frame(0, test_arm_tilt_degrees, 0), {0, 0, 0}));
         vec3 elbow = to_model(transform_point(fore_frame(0, test_arm_tilt_degrees, 0), {0, 0, 0}));
         double reach = 0;
-        for (const vec3& corner : corners) reach = std::max(reach, dot(corner - elbow, (1 / length(along)) * along));
+        for (const vec3& corner : corners) reach = std::max(reach, (corner - elbow).dot((1 / along.norm()) * along));
         EXPECT_NEAR(reach / scale, std::max(c.forearm_length / 1000, 0.32), 1e-4) << c.mesh << " " << c.options;
     }
 }
@@ -935,7 +935,7 @@ TEST(urdf_import, collision_shapes_and_primitives_are_fitted_where_they_are) {
     for (int object = 0; object < 3; ++object) {
         box_extent got = extent_of(model_corners(object));
         const box_extent& e = expected[object];
-        double tolerance = 0.03 * length(e.high - e.low);  // the fit's error is a few percent of the diagonal
+        double tolerance = 0.03 * (e.high - e.low).norm();  // the fit's error is a few percent of the diagonal
         for (double d : {got.low[0] - e.low[0], got.low[1] - e.low[1], got.low[2] - e.low[2], got.high[0] - e.high[0],
                          got.high[1] - e.high[1], got.high[2] - e.high[2]})
             EXPECT_LT(std::fabs(d), tolerance) << "object " << object;

@@ -17,24 +17,24 @@ namespace {
 constexpr double framed_reach = 0.8;
 
 struct camera_frame {
-    vec3 eye_point, right, up, forward;
+    vec3 eye_point = vec3::Zero(), right = vec3::Zero(), up = vec3::Zero(), forward = vec3::Zero();
     double tan_half;  // of the vertical field of view; the window is square
 };
 
 camera_frame viewer_camera() {
     vec3 e{eye[0], eye[1], eye[2]}, c{center[0], center[1], center[2]};
     vec3 forward = unit(c - e);
-    vec3 right = unit(cross(forward, {0, 0, 1}));  // world z shows as vertical
-    return {e, right, cross(right, forward), forward, std::tan(field_of_view_degrees * pi / 360)};
+    vec3 right = unit(forward.cross(vec3::UnitZ()));  // world z shows as vertical
+    return {e, right, right.cross(forward), forward, std::tan(field_of_view_degrees * pi / 360)};
 }
 
 // How far from the window's centre p shows, as a share of the half-window (over 1:
 // outside), or infinity if it is nearer than the near plane or beyond the far one.
 double reach(const camera_frame& cam, const vec3& p) {
     vec3 d = p - cam.eye_point;
-    double depth = dot(d, cam.forward);
+    double depth = d.dot(cam.forward);
     if (depth < near_plane || depth > far_plane) return HUGE_VAL;
-    return std::max(std::abs(dot(d, cam.right)), std::abs(dot(d, cam.up))) / (depth * cam.tan_half);
+    return std::max(std::abs(d.dot(cam.right)), std::abs(d.dot(cam.up))) / (depth * cam.tan_half);
 }
 
 double worst_reach(const camera_frame& cam, const std::vector<std::vector<vec3>>& corners, double scale) {
@@ -52,15 +52,15 @@ bool inside(const std::vector<vec3>& corners, const std::vector<loop>& loops, co
         for (std::size_t k = 1; k + 1 < l.size(); ++k) {
             const vec3& a = corners[static_cast<std::size_t>(l[0])];
             vec3 e1 = corners[static_cast<std::size_t>(l[k])] - a, e2 = corners[static_cast<std::size_t>(l[k + 1])] - a;
-            vec3 h = cross(ray, e2);
-            double det = dot(e1, h);
+            vec3 h = ray.cross(e2);
+            double det = e1.dot(h);
             if (std::abs(det) < 1e-300) continue;
             vec3 s = p - a;
-            double u = dot(s, h) / det;
-            vec3 q = cross(s, e1);
-            double v = dot(ray, q) / det;
+            double u = s.dot(h) / det;
+            vec3 q = s.cross(e1);
+            double v = ray.dot(q) / det;
             if (u < 0 || v < 0 || u + v > 1) continue;
-            if (dot(e2, q) / det > 0) ++crossings;
+            if (e2.dot(q) / det > 0) ++crossings;
         }
     return crossings % 2 == 1;
 }
@@ -70,10 +70,10 @@ bool inside(const std::vector<vec3>& corners, const std::vector<loop>& loops, co
 bool view_position(const vec3& p, double& right, double& up) {
     static const camera_frame cam = viewer_camera();
     vec3 d = p - cam.eye_point;
-    double depth = dot(d, cam.forward);
+    double depth = d.dot(cam.forward);
     if (depth < near_plane || depth > far_plane) return false;
-    right = dot(d, cam.right) / (depth * cam.tan_half);
-    up = dot(d, cam.up) / (depth * cam.tan_half);
+    right = d.dot(cam.right) / (depth * cam.tan_half);
+    up = d.dot(cam.up) / (depth * cam.tan_half);
     return true;
 }
 

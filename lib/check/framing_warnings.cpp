@@ -21,7 +21,7 @@ namespace {
 std::string advice_of(const framing_hint& hint, double scale) {
     if (!hint.applies) return text::formatted("; scaling it by %.4g about the origin would frame it", scale);
     std::string advice = text::formatted("; --scale %.4g", hint.scale * scale);
-    if (hint.translate != vec3{})
+    if (hint.translate != vec3::Zero())
         advice += text::formatted(" --translate %.4g,%.4g,%.4g", scale * hint.translate[0], scale * hint.translate[1],
                                   scale * hint.translate[2]);
     return advice + " would frame it";

@@ -61,7 +61,7 @@ bool triangle_has_area(const std::vector<vec3>& corners, const std::array<int, 3
     const vec3& a = corners[static_cast<std::size_t>(t[0])];
     const vec3& b = corners[static_cast<std::size_t>(t[1])];
     const vec3& c = corners[static_cast<std::size_t>(t[2])];
-    double area = length(cross(b - a, c - a));
+    double area = (b - a).cross(c - a).norm();
     return std::isfinite(area) && area > 0;
 }
 

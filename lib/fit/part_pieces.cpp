@@ -65,7 +65,7 @@ double far_tail(std::vector<double> d) {
 
 bool within(const std::vector<piece_cut>& cuts, const vec3& p, double grow = 0) {
     for (const piece_cut& c : cuts)
-        if (dot(c.normal, p) > c.offset + grow) return false;
+        if (c.normal.dot(p) > c.offset + grow) return false;
     return true;
 }
 
@@ -89,7 +89,7 @@ struct trial_piece {
 // between the planes tried along it.
 struct best_along {
     double measure, at, step;
-    vec3 direction;
+    vec3 direction = vec3::Zero();
 };
 
 class cutter {
@@ -97,10 +97,10 @@ public:
     cutter(const part_surface& part, const part_groups& groups) : part_(part), groups_(groups) {
         double area = 0;
         for (const auto& t : part.triangles)
-            area +=
-                0.5 * length(cross(
-                          part.corners[static_cast<std::size_t>(t[1])] - part.corners[static_cast<std::size_t>(t[0])],
-                          part.corners[static_cast<std::size_t>(t[2])] - part.corners[static_cast<std::size_t>(t[0])]));
+            area += 0.5 * (part.corners[static_cast<std::size_t>(t[1])] - part.corners[static_cast<std::size_t>(t[0])])
+                              .cross(part.corners[static_cast<std::size_t>(t[2])] -
+                                     part.corners[static_cast<std::size_t>(t[0])])
+                              .norm();
         // Every search point judges a cut, each standing for an equal share of the seen area.
         std::size_t n = std::max<std::size_t>(1, part.search.size());
         area_per_point_ = area * part.seen_share / static_cast<double>(n);
@@ -111,8 +111,8 @@ public:
     vec3 normal_at(const surface_point& p) const {
         const auto& tri = part_.triangles[p.triangle];
         const vec3& a = part_.corners[static_cast<std::size_t>(tri[0])];
-        return unit(cross(part_.corners[static_cast<std::size_t>(tri[1])] - a,
-                          part_.corners[static_cast<std::size_t>(tri[2])] - a));
+        return unit((part_.corners[static_cast<std::size_t>(tri[1])] - a)
+                        .cross(part_.corners[static_cast<std::size_t>(tri[2])] - a));
     }
 
     // Fills in the measures of a piece whose points are set.
@@ -142,7 +142,7 @@ public:
         for (std::size_t k : t.points) points.push_back(part_.search[k].at);
         for (std::size_t k : t.points)
             for (const piece_cut& c : t.piece.cuts) {
-                double h = dot(c.normal, part_.search[k].at) - c.offset;
+                double h = c.normal.dot(part_.search[k].at) - c.offset;
                 if (h > -slab_) points.push_back(part_.search[k].at - h * c.normal);
             }
         return points;
@@ -153,7 +153,7 @@ public:
         std::vector<char> on_cut(hull.triangles.size(), 0);
         for (std::size_t f = 0; f < hull.triangles.size(); ++f)
             for (const piece_cut& c : cuts)
-                if (dot(hull.normals[f], c.normal) > 1 - 1e-9 &&
+                if (hull.normals[f].dot(c.normal) > 1 - 1e-9 &&
                     std::abs(hull.offsets[f] - c.offset) <= 1e-9 * part_.diagonal)
                     on_cut[f] = 1;
         return on_cut;
@@ -164,14 +164,14 @@ public:
                     const vec3& p) const {
         double depth = HUGE_VAL;
         for (std::size_t f = 0; f < hull.triangles.size(); ++f)
-            if (on_cut[f] == 0) depth = std::min(depth, hull.offsets[f] - dot(hull.normals[f], p));
+            if (on_cut[f] == 0) depth = std::min(depth, hull.offsets[f] - hull.normals[f].dot(p));
         // A point on a face across the cut, near it (a flange's top under a tube cut
         // just above it), lies on the piece's cut face where the neighbour does not
         // cover it: as deep as it lies below the cut.
         const vec3& n = normals_[t.points[k]];
         for (const piece_cut& c : t.piece.cuts) {
-            double below = c.offset - dot(c.normal, p);
-            if (below < slab_ && std::abs(dot(n, c.normal)) > across) depth = std::min(depth, below);
+            double below = c.offset - c.normal.dot(p);
+            if (below < slab_ && std::abs(n.dot(c.normal)) > across) depth = std::min(depth, below);
         }
         return depth == HUGE_VAL ? 0 : std::max(0.0, depth);
     }
@@ -185,10 +185,10 @@ public:
             const auto& tri = hull.triangles[f];
             outer.push_back(tri);
             area +=
-                0.5 *
-                length(cross(
-                    hull.corners[static_cast<std::size_t>(tri[1])] - hull.corners[static_cast<std::size_t>(tri[0])],
-                    hull.corners[static_cast<std::size_t>(tri[2])] - hull.corners[static_cast<std::size_t>(tri[0])]));
+                0.5 * (hull.corners[static_cast<std::size_t>(tri[1])] - hull.corners[static_cast<std::size_t>(tri[0])])
+                          .cross(hull.corners[static_cast<std::size_t>(tri[2])] -
+                                 hull.corners[static_cast<std::size_t>(tri[0])])
+                          .norm();
         }
         // As many points to the area as the part has, within bounds: a hull far larger
         // than the part's surface (a few slivers far apart) needs no more than that.
@@ -290,8 +290,8 @@ public:
         below = {t.piece, {}, {}, {}, {}, false, {}, false};
         above = {t.piece, {}, {}, {}, {}, false, {}, false};
         below.piece.cuts.push_back({normal, offset});
-        above.piece.cuts.push_back({-1.0 * normal, -offset});
-        for (std::size_t k : t.points) (dot(normal, part_.search[k].at) <= offset ? below : above).points.push_back(k);
+        above.piece.cuts.push_back({-normal, -offset});
+        for (std::size_t k : t.points) (normal.dot(part_.search[k].at) <= offset ? below : above).points.push_back(k);
         if (below.points.size() < fewest_points || above.points.size() < fewest_points) return false;
         judge(below);
         judge(above);
@@ -321,7 +321,7 @@ public:
     std::vector<double> flat_levels(const trial_piece& t, const vec3& d) const {
         std::vector<double> at;
         for (std::size_t k : t.points)
-            if (std::abs(dot(normals_[k], d)) > across) at.push_back(dot(d, part_.search[k].at));
+            if (std::abs(normals_[k].dot(d)) > across) at.push_back(d.dot(part_.search[k].at));
         std::sort(at.begin(), at.end());
         std::vector<std::pair<std::size_t, double>> levels;  // points at a level, and the level
         for (std::size_t k = 0; k < at.size();) {
@@ -368,7 +368,7 @@ public:
         std::vector<vec3> directions{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
         for (const vec3& axis : axes) {
             bool seen = false;
-            for (const vec3& d : directions) seen = seen || std::abs(dot(d, axis)) > same_direction;
+            for (const vec3& d : directions) seen = seen || std::abs(d.dot(axis)) > same_direction;
             if (!seen) directions.push_back(axis);
         }
         return directions;
@@ -379,8 +379,8 @@ public:
     best_along split_along(trial_piece& t, const vec3& d, const std::vector<vec3>& points) const {
         double low = HUGE_VAL, high = -HUGE_VAL;
         for (const vec3& p : points) {
-            low = std::min(low, dot(d, p));
-            high = std::max(high, dot(d, p));
+            low = std::min(low, d.dot(p));
+            high = std::max(high, d.dot(p));
         }
         best_along best{HUGE_VAL, 0, (high - low) / plane_positions, d};
         std::vector<double> places;
@@ -432,7 +432,7 @@ std::vector<vec3> clip(std::vector<vec3> polygon, const piece_cut& c, double gro
     for (std::size_t k = 0; k < polygon.size(); ++k) {
         const vec3& a = polygon[k];
         const vec3& b = polygon[(k + 1) % polygon.size()];
-        double da = dot(c.normal, a) - c.offset - grow, db = dot(c.normal, b) - c.offset - grow;
+        double da = c.normal.dot(a) - c.offset - grow, db = c.normal.dot(b) - c.offset - grow;
         if (da <= 0) out.push_back(a);
         if ((da < 0 && db > 0) || (da > 0 && db < 0)) out.push_back(a + (da / (da - db)) * (b - a));
     }

@@ -49,7 +49,7 @@ constexpr double float_rounding = 1e-5;
 // Corners closer than this share of the size are one corner when a solid is built.
 constexpr double corner_merge = 1e-6;
 
-double height(const plane& h, const vec3& p) { return dot(h.normal, p) - h.offset; }
+double height(const plane& h, const vec3& p) { return h.normal.dot(p) - h.offset; }
 
 polytope box_polytope(const vec3& low, const vec3& high) {
     auto at = [&](int x, int y, int z) {
@@ -69,10 +69,10 @@ polytope box_polytope(const vec3& low, const vec3& high) {
 // h faces, as their convex hull (Andrew's monotone chain in the plane).
 std::vector<vec3> ordered_in_plane(const std::vector<vec3>& points, const vec3& normal, double tolerance) {
     if (points.size() < 3) return {};
-    vec3 u = unit(std::abs(normal[0]) < 0.6 ? cross(normal, {1, 0, 0}) : cross(normal, {0, 1, 0}));
-    vec3 v = cross(normal, u);
+    vec3 u = unit(std::abs(normal[0]) < 0.6 ? normal.cross(vec3::UnitX()) : normal.cross(vec3::UnitY()));
+    vec3 v = normal.cross(u);
     std::vector<std::pair<std::array<double, 2>, vec3>> flat;
-    for (const vec3& p : points) flat.push_back({{dot(u, p), dot(v, p)}, p});
+    for (const vec3& p : points) flat.push_back({{u.dot(p), v.dot(p)}, p});
     std::sort(flat.begin(), flat.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     auto turn = [](const std::array<double, 2>& o, const std::array<double, 2>& a, const std::array<double, 2>& b) {
         return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0]);
@@ -126,12 +126,12 @@ polytope clip(const polytope& p, const plane& h, double tolerance) {
 std::vector<vec3> corners_of(const polytope& p, double tolerance) {
     std::vector<vec3> all;
     for (const polytope_face& f : p) all.insert(all.end(), f.corners.begin(), f.corners.end());
-    std::sort(all.begin(), all.end());
+    std::sort(all.begin(), all.end(), lexicographic_less{});
     std::vector<vec3> distinct;
     for (const vec3& c : all) {
         bool seen = false;
         for (auto it = distinct.rbegin(); it != distinct.rend() && !seen && c[0] - (*it)[0] <= tolerance; ++it)
-            seen = length(c - *it) <= tolerance;
+            seen = (c - *it).norm() <= tolerance;
         if (!seen) distinct.push_back(c);
     }
     return distinct;
@@ -154,15 +154,15 @@ double distance_outside(const polytope& p, const vec3& q) {
 std::pair<double, double> span_along(const std::vector<vec3>& points, const vec3& axis) {
     double low = HUGE_VAL, high = -HUGE_VAL;
     for (const vec3& p : points) {
-        low = std::min(low, dot(axis, p));
-        high = std::max(high, dot(axis, p));
+        low = std::min(low, axis.dot(p));
+        high = std::max(high, axis.dot(p));
     }
     return {low, high};
 }
 
 double support(const convex_hull& hull, const vec3& normal) {
     double best = -HUGE_VAL;
-    for (const vec3& c : hull.corners) best = std::max(best, dot(normal, c));
+    for (const vec3& c : hull.corners) best = std::max(best, normal.dot(c));
     return best;
 }
 
@@ -170,7 +170,7 @@ double support(const convex_hull& hull, const vec3& normal) {
 std::vector<double> widths_across(const fit_target& t, const std::vector<plane>& planes, std::size_t count) {
     std::vector<double> widths;
     for (std::size_t i = 0; i < count && i < planes.size(); ++i)
-        widths.push_back(support(t.hull, planes[i].normal) + support(t.hull, -1.0 * planes[i].normal));
+        widths.push_back(support(t.hull, planes[i].normal) + support(t.hull, -planes[i].normal));
     return widths;
 }
 
@@ -188,7 +188,7 @@ polytope polytope_of(const fit_target& t, const std::vector<plane>& planes, std:
         // flange keeps its thickness while its rim comes in to meet the round. Not moved
         // in at all, it needs no width.
         if (inset != 0) {
-            double width = i < widths.size() ? widths[i] : support(t.hull, h.normal) + support(t.hull, -1.0 * h.normal);
+            double width = i < widths.size() ? widths[i] : support(t.hull, h.normal) + support(t.hull, -h.normal);
             h.offset -= std::min(inset, most_inset * width);
         }
         p = clip(p, h, same_place * t.diagonal);
@@ -230,8 +230,8 @@ vec3 least_needed_corner(const std::vector<vec3>& corners, const loop& l) {
         const vec3& a = corners[static_cast<std::size_t>(l[(k + n - 1) % n])];
         const vec3& b = corners[static_cast<std::size_t>(l[k])];
         const vec3& c = corners[static_cast<std::size_t>(l[(k + 1) % n])];
-        double base = length(c - a);
-        double d = base > 0 ? length(cross(b - a, c - a)) / base : length(b - a);
+        double base = (c - a).norm();
+        double d = base > 0 ? (b - a).cross(c - a).norm() / base : (b - a).norm();
         if (d < best_distance) {
             best_distance = d;
             best = k;
@@ -244,12 +244,13 @@ vec3 least_needed_corner(const std::vector<vec3>& corners, const loop& l) {
 
 // Symmetric 3 x 3 eigenvectors by Jacobi rotations.
 std::array<vec3, 3> principal_axes(const std::vector<vec3>& points) {
-    vec3 mean{};
+    vec3 mean = vec3::Zero();
     for (const vec3& p : points) mean = mean + (1.0 / static_cast<double>(points.size())) * p;
     std::array<std::array<double, 3>, 3> a{}, v{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
     for (const vec3& p : points)
-        for (std::size_t i = 0; i < 3; ++i)
-            for (std::size_t j = 0; j < 3; ++j) a[i][j] += (p[i] - mean[i]) * (p[j] - mean[j]);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                a[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] += (p[i] - mean[i]) * (p[j] - mean[j]);
     for (int sweep = 0; sweep < 50; ++sweep) {
         double off = std::abs(a[0][1]) + std::abs(a[0][2]) + std::abs(a[1][2]);
         if (!(off > 1e-300)) break;
@@ -301,7 +302,7 @@ bool make_fit_target(const std::vector<vec3>& points, fit_target& target, std::s
         return false;
     }
     double reach = 0;
-    for (std::size_t a = 0; a < 3; ++a) reach = std::max({reach, std::abs(b.low[a]), std::abs(b.high[a])});
+    for (int a = 0; a < 3; ++a) reach = std::max({reach, std::abs(b.low[a]), std::abs(b.high[a])});
     if (reach > farthest_corner) {
         why = text::formatted(
             "its corners reach %.3g from the origin, too far for the viewer's 32-bit float lighting; place it "
@@ -364,10 +365,10 @@ void place_tetrahedron(fit_ladder& ladder, const std::array<vec3, 3>& axes, doub
 // A plane of the start, unless a fixed plane or one already there holds it.
 void add_start_plane(fit_ladder& ladder, const plane& h, double tolerance) {
     for (const plane& q : ladder.fixed)
-        if (dot(q.normal, h.normal) > 1 - 1e-9 && h.offset >= q.offset - float_rounding * ladder.target.diagonal)
+        if (q.normal.dot(h.normal) > 1 - 1e-9 && h.offset >= q.offset - float_rounding * ladder.target.diagonal)
             return;  // the fixed plane holds it (the hull's points were rounded to floats)
     for (const plane& q : ladder.planes)
-        if (dot(q.normal, h.normal) > 1 - 1e-12 && std::abs(q.offset - h.offset) <= tolerance) return;
+        if (q.normal.dot(h.normal) > 1 - 1e-12 && std::abs(q.offset - h.offset) <= tolerance) return;
     ladder.planes.push_back(h);
 }
 
@@ -377,7 +378,7 @@ void add_hull_face_toward(fit_ladder& ladder, const vec3& d, double tolerance) {
     const convex_hull& hull = ladder.target.hull;
     std::size_t best = 0;
     for (std::size_t f = 1; f < hull.triangles.size(); ++f)
-        if (dot(hull.normals[f], d) > dot(hull.normals[best], d)) best = f;
+        if (hull.normals[f].dot(d) > hull.normals[best].dot(d)) best = f;
     add_start_plane(ladder, {hull.normals[best], hull.offsets[best]}, tolerance);
 }
 
@@ -394,10 +395,10 @@ void place_start(fit_ladder& ladder, const std::array<vec3, 3>& axes, int start_
     std::vector<std::array<vec3, 3>> frames{axes, {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}};
     for (const plane& f : ladder.fixed) {
         const vec3& n = f.normal;
-        vec3 u = unit(std::abs(n[0]) < 0.9 ? cross(n, {1, 0, 0}) : cross(n, {0, 1, 0}));
-        frames.push_back({n, u, cross(n, u)});
+        vec3 u = unit(std::abs(n[0]) < 0.9 ? n.cross(vec3::UnitX()) : n.cross(vec3::UnitY()));
+        frames.push_back({n, u, n.cross(u)});
     }
-    auto width = [&](const vec3& d) { return support(hull, d) + support(hull, -1.0 * d); };
+    auto width = [&](const vec3& d) { return support(hull, d) + support(hull, -d); };
     if (start_sides <= 4) {
         std::size_t best = 0;
         double least = HUGE_VAL;
@@ -413,7 +414,7 @@ void place_start(fit_ladder& ladder, const std::array<vec3, 3>& axes, int start_
         return;
     }
     double roundest = -1;
-    vec3 axis{}, u{}, v{};
+    vec3 axis = vec3::Zero(), u = vec3::Zero(), v = vec3::Zero();
     for (const auto& frame : frames)
         for (std::size_t k = 0; k < 3; ++k) {
             const vec3& a = frame[k];
@@ -435,7 +436,7 @@ void place_start(fit_ladder& ladder, const std::array<vec3, 3>& axes, int start_
             }
         }
     add_hull_face_toward(ladder, axis, tolerance);
-    add_hull_face_toward(ladder, -1.0 * axis, tolerance);
+    add_hull_face_toward(ladder, -axis, tolerance);
     for (int k = 0; k < start_sides; ++k) {
         double angle = 2 * pi * k / start_sides;
         vec3 n = unit(std::cos(angle) * u + std::sin(angle) * v);
@@ -475,14 +476,14 @@ public:
         now_.clear();
         std::size_t next = 0;
         for (const vec3& c : corners) {
-            while (next < known_.size() && known_[next].corner < c) ++next;
+            while (next < known_.size() && lexicographic_less{}(known_[next].corner, c)) ++next;
             if (next < known_.size() && known_[next].corner == c) {
                 now_.push_back(known_[next]);
                 continue;
             }
             corner_over o{c, -HUGE_VAL, hull.triangles.size()};
             for (std::size_t f = 0; f < hull.triangles.size(); ++f) {
-                double over = dot(hull.normals[f], c) - hull.offsets[f];
+                double over = hull.normals[f].dot(c) - hull.offsets[f];
                 if (over > o.over) {
                     o.over = over;
                     o.facet = f;
@@ -507,7 +508,7 @@ public:
 
 private:
     struct corner_over {
-        vec3 corner;
+        vec3 corner = vec3::Zero();
         double over;        // how far it lies over the plane it lies farthest over
         std::size_t facet;  // the first such plane
     };
@@ -595,14 +596,14 @@ bool convex_solid(const std::vector<vec3>& corners, fitted_solid& s, std::string
     std::vector<vec3> points;
     for (const vec3& c : corners)
         points.push_back({static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])});
-    std::sort(points.begin(), points.end());
+    std::sort(points.begin(), points.end(), lexicographic_less{});
     points.erase(std::unique(points.begin(), points.end()), points.end());
     // Corners nearly at one place would make an edge too short to draw: keep one of them.
     double size = diagonal(box_of(points));
     std::vector<vec3> apart;
     for (const vec3& p : points) {
         bool near = false;
-        for (const vec3& q : apart) near = near || length(p - q) <= corner_merge * size;
+        for (const vec3& q : apart) near = near || (p - q).norm() <= corner_merge * size;
         if (!near) apart.push_back(p);
     }
     points = apart;

@@ -68,7 +68,7 @@ bool hull_of(const std::vector<vec3>& points, convex_hull& hull, std::string& wh
             const vec3& a = hull.corners[static_cast<std::size_t>(t[0])];
             const vec3& b = hull.corners[static_cast<std::size_t>(t[1])];
             const vec3& c = hull.corners[static_cast<std::size_t>(t[2])];
-            if (dot(cross(b - a, c - a), n) < 0) std::swap(t[1], t[2]);
+            if ((b - a).cross(c - a).dot(n) < 0) std::swap(t[1], t[2]);
             hull.triangles.push_back(t);
             hull.normals.push_back(n);
             hull.offsets.push_back(-facet->offset);  // qhull's planes are n.x + offset = 0
@@ -90,23 +90,23 @@ bool hull_of(const std::vector<vec3>& points, convex_hull& hull, std::string& wh
 double squared_distance_to_triangle(const vec3& p, const vec3& a, const vec3& b, const vec3& c) {
     // The closest point by regions (Ericson, Real-Time Collision Detection, 5.1.5).
     vec3 ab = b - a, ac = c - a, ap = p - a;
-    double d1 = dot(ab, ap), d2 = dot(ac, ap);
-    if (d1 <= 0 && d2 <= 0) return dot(ap, ap);
+    double d1 = ab.dot(ap), d2 = ac.dot(ap);
+    if (d1 <= 0 && d2 <= 0) return ap.dot(ap);
     vec3 bp = p - b;
-    double d3 = dot(ab, bp), d4 = dot(ac, bp);
-    if (d3 >= 0 && d4 <= d3) return dot(bp, bp);
+    double d3 = ab.dot(bp), d4 = ac.dot(bp);
+    if (d3 >= 0 && d4 <= d3) return bp.dot(bp);
     double vc = d1 * d4 - d3 * d2;
-    if (vc <= 0 && d1 >= 0 && d3 <= 0) return squared_length(p - (a + (d1 / (d1 - d3)) * ab));
+    if (vc <= 0 && d1 >= 0 && d3 <= 0) return (p - (a + (d1 / (d1 - d3)) * ab)).squaredNorm();
     vec3 cp = p - c;
-    double d5 = dot(ab, cp), d6 = dot(ac, cp);
-    if (d6 >= 0 && d5 <= d6) return dot(cp, cp);
+    double d5 = ab.dot(cp), d6 = ac.dot(cp);
+    if (d6 >= 0 && d5 <= d6) return cp.dot(cp);
     double vb = d5 * d2 - d1 * d6;
-    if (vb <= 0 && d2 >= 0 && d6 <= 0) return squared_length(p - (a + (d2 / (d2 - d6)) * ac));
+    if (vb <= 0 && d2 >= 0 && d6 <= 0) return (p - (a + (d2 / (d2 - d6)) * ac)).squaredNorm();
     double va = d3 * d6 - d5 * d4;
     if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0)
-        return squared_length(p - (b + ((d4 - d3) / ((d4 - d3) + (d5 - d6))) * (c - b)));
+        return (p - (b + ((d4 - d3) / ((d4 - d3) + (d5 - d6))) * (c - b))).squaredNorm();
     double denominator = 1 / (va + vb + vc);
-    return squared_length(p - (a + (vb * denominator) * ab + (vc * denominator) * ac));
+    return (p - (a + (vb * denominator) * ab + (vc * denominator) * ac)).squaredNorm();
 }
 
 double distance_to_triangle(const vec3& p, const vec3& a, const vec3& b, const vec3& c) {
@@ -119,7 +119,7 @@ double distance_outside(const convex_hull& hull, const vec3& p) {
     double nearest = HUGE_VAL;
     bool outside = false;
     for (std::size_t f = 0; f < hull.triangles.size(); ++f) {
-        if (dot(hull.normals[f], p) - hull.offsets[f] <= 0) continue;
+        if (hull.normals[f].dot(p) - hull.offsets[f] <= 0) continue;
         outside = true;
         const std::array<int, 3>& t = hull.triangles[f];
         nearest = std::min(nearest, distance_to_triangle(p, hull.corners[static_cast<std::size_t>(t[0])],

@@ -36,7 +36,7 @@ bool acceptable(const std::vector<vec3>& corners, const loop& l) {
 // Two faces of a thin solid may lie within the flatness tolerance of one plane while
 // facing opposite ways; only faces that face alike may join.
 bool facing_alike(const std::vector<vec3>& corners, const loop& p, const loop& q) {
-    return dot(newell_normal(corners_of(corners, p)), newell_normal(corners_of(corners, q))) > 0.5;
+    return newell_normal(corners_of(corners, p)).dot(newell_normal(corners_of(corners, q))) > 0.5;
 }
 
 // l rotated to start at corner c (which it holds).
@@ -166,8 +166,8 @@ void start_at_a_turn(const std::vector<vec3>& corners, std::vector<loop>& loops)
             const vec3& a = corners[static_cast<std::size_t>(l[k])];
             const vec3& b = corners[static_cast<std::size_t>(l[(k + 1) % n])];
             const vec3& c = corners[static_cast<std::size_t>(l[(k + 2) % n])];
-            vec3 t = cross(c - b, a - b);
-            double turn = dot(t, t);
+            vec3 t = (c - b).cross(a - b);
+            double turn = t.dot(t);
             if (turn > best_turn) {
                 best_turn = turn;
                 best = k;

@@ -13,8 +13,9 @@ std::vector<int> weld_corners(const std::vector<vec3>& corners, std::vector<vec3
     // Each corner sorted with its index beside it, so that the sort reads no other memory.
     std::vector<std::pair<vec3, int>> order(corners.size());
     for (std::size_t k = 0; k < corners.size(); ++k) order[k] = {corners[k], static_cast<int>(k)};
-    std::sort(order.begin(), order.end(),
-              [](const std::pair<vec3, int>& a, const std::pair<vec3, int>& b) { return a.first < b.first; });
+    std::sort(order.begin(), order.end(), [](const std::pair<vec3, int>& a, const std::pair<vec3, int>& b) {
+        return lexicographic_less{}(a.first, b.first);
+    });
     std::vector<int> index_of(corners.size());
     distinct.clear();
     for (std::size_t k = 0; k < order.size(); ++k) {
@@ -29,20 +30,20 @@ bool may_merge_within(const std::vector<vec3>& corners, const std::vector<std::a
                       std::size_t most) {
     std::vector<vec3> welded;
     std::vector<int> index_of = weld_corners(corners, welded);
-    std::vector<vec3> first_normal(welded.size(), vec3{});
+    std::vector<vec3> first_normal(welded.size(), vec3::Zero());
     std::vector<bool> creased(welded.size(), false);
     std::size_t kept = 0;
     for (const std::array<int, 3>& t : triangles) {
         std::array<std::size_t, 3> c{};
         for (std::size_t k = 0; k < 3; ++k) c[k] = static_cast<std::size_t>(index_of[static_cast<std::size_t>(t[k])]);
-        vec3 n = cross(welded[c[1]] - welded[c[0]], welded[c[2]] - welded[c[0]]);
-        double size = length(n);
+        vec3 n = (welded[c[1]] - welded[c[0]]).cross(welded[c[2]] - welded[c[0]]);
+        double size = n.norm();
         if (!(size > 0)) continue;
         n = (1 / size) * n;
         for (std::size_t v : c) {
-            if (first_normal[v] == vec3{}) {
+            if (first_normal[v] == vec3::Zero()) {
                 first_normal[v] = n;
-            } else if (!creased[v] && dot(first_normal[v], n) < 0.5) {
+            } else if (!creased[v] && first_normal[v].dot(n) < 0.5) {
                 creased[v] = true;
                 if (++kept > most) return false;
             }

@@ -211,7 +211,7 @@ std::pair<std::uint32_t, double> support(const cell_grid& g, const vec3& u, std:
     if (bound[first] > best) open(first);
     for (std::size_t c = 0; c < n; ++c)
         if (c != first && bound[c] > best) open(c);
-    return {at, dot(u, to_vec3(g.grouped[at]))};
+    return {at, u.dot(to_vec3(g.grouped[at]))};
 }
 
 // The support points in each of the directions (each with its hint, if any), the
@@ -277,7 +277,7 @@ std::vector<point> hull_points(const std::vector<point>& points) {
             low[a] = std::min(low[a], p[a]);
             high[a] = std::max(high[a], p[a]);
         }
-    double size = length(to_vec3(high) - to_vec3(low));
+    double size = (to_vec3(high) - to_vec3(low)).norm();
     cell_grid g = grid_of(finite, low, high);
 
     // Support points in directions spread evenly over the sphere (a Fibonacci lattice).

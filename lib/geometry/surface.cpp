@@ -9,8 +9,7 @@ namespace geometry {
 
 double fan_volume(const std::vector<vec3>& polygon) {
     double volume = 0;
-    for (std::size_t k = 1; k + 1 < polygon.size(); ++k)
-        volume += dot(polygon[0], cross(polygon[k], polygon[k + 1])) / 6;
+    for (std::size_t k = 1; k + 1 < polygon.size(); ++k) volume += polygon[0].dot(polygon[k].cross(polygon[k + 1])) / 6;
     return volume;
 }
 
@@ -39,13 +38,13 @@ edge_use edge_use_of(const std::vector<loop>& loops) {
 box3 box_of(const std::vector<vec3>& corners) {
     box3 b{{HUGE_VAL, HUGE_VAL, HUGE_VAL}, {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL}};
     for (const vec3& c : corners)
-        for (std::size_t a = 0; a < 3; ++a) {
+        for (int a = 0; a < 3; ++a) {
             b.low[a] = std::min(b.low[a], c[a]);
             b.high[a] = std::max(b.high[a], c[a]);
         }
     return b;
 }
 
-double diagonal(const box3& b) { return b.low[0] <= b.high[0] ? length(b.high - b.low) : 0; }
+double diagonal(const box3& b) { return b.low[0] <= b.high[0] ? (b.high - b.low).norm() : 0; }
 
 }  // namespace geometry

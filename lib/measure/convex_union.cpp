@@ -14,11 +14,11 @@ namespace geometry {
 namespace {
 
 struct face_plane {
-    vec3 normal;
+    vec3 normal = vec3::Zero();
     double offset;
 };
 
-double height(const face_plane& h, const vec3& p) { return dot(h.normal, p) - h.offset; }
+double height(const face_plane& h, const vec3& p) { return h.normal.dot(p) - h.offset; }
 
 std::vector<face_plane> planes_of(const convex_shell& s) {
     std::vector<face_plane> planes;
@@ -27,16 +27,16 @@ std::vector<face_plane> planes_of(const convex_shell& s) {
         for (int i : l) face.push_back((*s.corners)[static_cast<std::size_t>(i)]);
         vec3 n = newell_normal(face);
         double offset = 0;
-        for (const vec3& c : face) offset += dot(n, c);
+        for (const vec3& c : face) offset += n.dot(c);
         planes.push_back({n, offset / static_cast<double>(face.size())});
     }
     return planes;
 }
 
 double polygon_area(const std::vector<vec3>& p) {
-    vec3 sum{};
-    for (std::size_t k = 1; k + 1 < p.size(); ++k) sum = sum + cross(p[k] - p[0], p[k + 1] - p[0]);
-    return 0.5 * length(sum);
+    vec3 sum = vec3::Zero();
+    for (std::size_t k = 1; k + 1 < p.size(); ++k) sum = sum + (p[k] - p[0]).cross(p[k + 1] - p[0]);
+    return 0.5 * sum.norm();
 }
 
 // Splits a convex polygon by h into the part above it (out) and the rest (in). Corners
@@ -106,7 +106,7 @@ std::vector<visible_patch> visible_surface(const std::vector<convex_shell>& shel
                         if (rest.size() < 3) break;
                     }
                     if (rest.size() < 3) continue;
-                    vec3 centre{};
+                    vec3 centre = vec3::Zero();
                     for (const vec3& c : rest) centre = centre + (1.0 / static_cast<double>(rest.size())) * c;
                     // What is left lies within b's planes. It hides if just off it, outward,
                     // is inside b; lying on a face of b that faces the same way, only the
@@ -134,16 +134,16 @@ double distance_to_patch(const vec3& p, const visible_patch& patch) {
     for (std::size_t k = 0; k < c.size() && inside; ++k) {
         const vec3& a = c[k];
         const vec3& b = c[(k + 1) % c.size()];
-        inside = dot(cross(b - a, p - a), patch.normal) >= 0;
+        inside = (b - a).cross(p - a).dot(patch.normal) >= 0;
     }
-    if (inside) return std::abs(dot(patch.normal, p - c[0]));
+    if (inside) return std::abs(patch.normal.dot(p - c[0]));
     double nearest = HUGE_VAL;
     for (std::size_t k = 0; k < c.size(); ++k) {
         const vec3& a = c[k];
         const vec3& b = c[(k + 1) % c.size()];
         vec3 ab = b - a;
-        double t = dot(ab, ab) > 0 ? std::clamp(dot(p - a, ab) / dot(ab, ab), 0.0, 1.0) : 0;
-        nearest = std::min(nearest, squared_length(p - (a + t * ab)));
+        double t = ab.dot(ab) > 0 ? std::clamp((p - a).dot(ab) / ab.dot(ab), 0.0, 1.0) : 0;
+        nearest = std::min(nearest, (p - (a + t * ab)).squaredNorm());
     }
     return std::sqrt(nearest);
 }

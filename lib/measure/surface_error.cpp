@@ -23,7 +23,7 @@ constexpr std::size_t climbed = 12;
 
 double fraction(double x) { return x - std::floor(x); }
 
-double triangle_area(const vec3& a, const vec3& b, const vec3& c) { return 0.5 * length(cross(b - a, c - a)); }
+double triangle_area(const vec3& a, const vec3& b, const vec3& c) { return 0.5 * (b - a).cross(c - a).norm(); }
 
 double percentile_of(std::vector<double> d) {
     if (d.empty()) return 0;
@@ -89,7 +89,7 @@ std::vector<vec3> view_directions() {
 }
 
 struct patch_bound {
-    vec3 centre;
+    vec3 centre = vec3::Zero();
     double radius;
 };
 
@@ -187,10 +187,10 @@ surface_error measure_surface(const part_surface& part, const std::vector<convex
     std::vector<visible_patch> patches = visible_surface(model);
     std::vector<patch_bound> bounds;
     for (const visible_patch& p : patches) {
-        vec3 centre{};
+        vec3 centre = vec3::Zero();
         for (const vec3& c : p.corners) centre = centre + (1.0 / static_cast<double>(p.corners.size())) * c;
         double radius = 0;
-        for (const vec3& c : p.corners) radius = std::max(radius, length(c - centre));
+        for (const vec3& c : p.corners) radius = std::max(radius, (c - centre).norm());
         bounds.push_back({centre, radius});
     }
     // The patch whose sphere comes nearest is measured first: its distance rules out most
@@ -200,7 +200,7 @@ surface_error measure_surface(const part_surface& part, const std::vector<convex
         double best = HUGE_VAL;
         std::size_t first = 0;
         for (std::size_t k = 0; k < patches.size(); ++k) {
-            near[k] = length(q - bounds[k].centre) - bounds[k].radius;
+            near[k] = (q - bounds[k].centre).norm() - bounds[k].radius;
             if (near[k] < near[first]) first = k;
         }
         if (!patches.empty() && near[first] < best) best = distance_to_patch(q, patches[first]);

@@ -23,7 +23,7 @@ constexpr int most_cost_depth = 64;
 // The square of how far p lies outside the box; 0 inside.
 double squared_box_distance(const vec3& p, const vec3& low, const vec3& high) {
     double sum = 0;
-    for (std::size_t a = 0; a < 3; ++a) {
+    for (int a = 0; a < 3; ++a) {
         double d = std::max({low[a] - p[a], 0.0, p[a] - high[a]});
         sum += d * d;
     }
@@ -33,7 +33,7 @@ double squared_box_distance(const vec3& p, const vec3& low, const vec3& high) {
 // Where the ray enters the box, if it meets it beyond skip (slabs); HUGE_VAL if not.
 double ray_enters_box(const vec3& origin, const vec3& inverse, double skip, const vec3& low, const vec3& high) {
     double near = skip, far = HUGE_VAL;
-    for (std::size_t a = 0; a < 3; ++a) {
+    for (int a = 0; a < 3; ++a) {
         double t0 = (low[a] - origin[a]) * inverse[a], t1 = (high[a] - origin[a]) * inverse[a];
         if (t0 > t1) std::swap(t0, t1);
         near = std::max(near, t0);
@@ -46,17 +46,17 @@ double ray_enters_box(const vec3& origin, const vec3& inverse, double skip, cons
 // Whether the ray meets the triangle beyond skip (Moller and Trumbore).
 bool ray_meets_triangle(const vec3& origin, const vec3& direction, double skip, const vec3& a, const vec3& b,
                         const vec3& c) {
-    vec3 e1 = b - a, e2 = c - a, p = cross(direction, e2);
-    double det = dot(e1, p);
+    vec3 e1 = b - a, e2 = c - a, p = direction.cross(e2);
+    double det = e1.dot(p);
     if (det == 0) return false;
     double inverse = 1 / det;
     vec3 t = origin - a;
-    double u = dot(t, p) * inverse;
+    double u = t.dot(p) * inverse;
     if (u < 0 || u > 1) return false;
-    vec3 q = cross(t, e1);
-    double v = dot(direction, q) * inverse;
+    vec3 q = t.cross(e1);
+    double v = direction.dot(q) * inverse;
     if (v < 0 || u + v > 1) return false;
-    return dot(e2, q) * inverse > skip;
+    return e2.dot(q) * inverse > skip;
 }
 
 }  // namespace
@@ -70,10 +70,11 @@ triangle_tree::triangle_tree(const std::vector<vec3>& corners, const std::vector
         triangle tri{{corners[static_cast<std::size_t>(t[0])], corners[static_cast<std::size_t>(t[1])],
                       corners[static_cast<std::size_t>(t[2])]}};
         placed p{};
-        for (std::size_t a = 0; a < 3; ++a) {
-            p.centre[a] = static_cast<float>((tri.corners[0][a] + tri.corners[1][a] + tri.corners[2][a]) / 3);
-            p.low[a] = static_cast<float>(std::min({tri.corners[0][a], tri.corners[1][a], tri.corners[2][a]}));
-            p.high[a] = static_cast<float>(std::max({tri.corners[0][a], tri.corners[1][a], tri.corners[2][a]}));
+        for (int a = 0; a < 3; ++a) {
+            const auto s = static_cast<std::size_t>(a);  // the float arrays' index
+            p.centre[s] = static_cast<float>((tri.corners[0][a] + tri.corners[1][a] + tri.corners[2][a]) / 3);
+            p.low[s] = static_cast<float>(std::min({tri.corners[0][a], tri.corners[1][a], tri.corners[2][a]}));
+            p.high[s] = static_cast<float>(std::max({tri.corners[0][a], tri.corners[1][a], tri.corners[2][a]}));
         }
         p.given = static_cast<std::uint32_t>(given.size());
         order.push_back(p);
@@ -137,7 +138,7 @@ std::uint32_t triangle_tree::keep_below(const triangle_tree& all, std::uint32_t 
         given_.push_back(all.given_[k]);
         ++leaf.count;
         for (const vec3& c : all.triangles_[k].corners)
-            for (std::size_t a = 0; a < 3; ++a) {
+            for (int a = 0; a < 3; ++a) {
                 leaf.low[a] = std::min(leaf.low[a], c[a]);
                 leaf.high[a] = std::max(leaf.high[a], c[a]);
             }
@@ -155,7 +156,7 @@ std::uint32_t triangle_tree::build(std::uint32_t first, std::uint32_t count, std
         vec3 low = nodes_[index].low, high = nodes_[index].high;
         for (std::uint32_t k = first; k < first + count; ++k)
             for (const vec3& c : given[order[k].given].corners)
-                for (std::size_t a = 0; a < 3; ++a) {
+                for (int a = 0; a < 3; ++a) {
                     low[a] = std::min(low[a], c[a]);
                     high[a] = std::max(high[a], c[a]);
                 }
@@ -177,7 +178,7 @@ void triangle_tree::join_children(std::uint32_t index, std::uint32_t second) {
     // The box round both children's: the box of all the triangles below.
     const node& a = nodes_[index + 1];
     const node& b = nodes_[second];
-    for (std::size_t k = 0; k < 3; ++k) {
+    for (int k = 0; k < 3; ++k) {
         nodes_[index].low[k] = std::min(a.low[k], b.low[k]);
         nodes_[index].high[k] = std::max(a.high[k], b.high[k]);
     }

@@ -31,7 +31,7 @@ constexpr double no_upper_arm_penalty = 1000;  // degrees: more than any two ang
 
 // Each joint's origin and unit axis in the root frame, all joints at 0; a zero axis stays 0.
 struct joint_line {
-    vec3 point{}, axis{};
+    vec3 point = vec3::Zero(), axis = vec3::Zero();
 };
 
 std::vector<joint_line> joint_lines(const urdf_robot& robot) {
@@ -47,12 +47,12 @@ std::vector<joint_line> joint_lines(const urdf_robot& robot) {
 // Whether the second joint's origin lies away from the first joint's axis.
 bool apart(const joint_line& first, const joint_line& second) {
     vec3 reach = second.point - first.point;
-    vec3 across = reach - dot(reach, first.axis) * first.axis;
-    return length(across) > zero_distance_share * length(reach) && length(across) > 0;
+    vec3 across = reach - reach.dot(first.axis) * first.axis;
+    return across.norm() > zero_distance_share * reach.norm() && across.norm() > 0;
 }
 
 bool usable(const std::vector<joint_line>& lines, const urdf_robot& robot, int joint) {
-    return turns_by_itself(robot.joint(joint)) && entry(lines, joint).axis != vec3{};
+    return turns_by_itself(robot.joint(joint)) && entry(lines, joint).axis != vec3::Zero();
 }
 
 std::string joints_option(const urdf_robot& robot, const std::array<int, 3>& j) {

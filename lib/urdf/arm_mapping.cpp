@@ -79,7 +79,7 @@ bool lines_of(const urdf_robot& robot, const std::array<int, 3>& joints, joint_l
         lines.point[k] = frame.offset;
         lines.axis[k] = direction_in(frame, robot.joint(joints[k]).axis);
         lines.name[k] = joint_name(robot, joints[k]);
-        if (lines.axis[k] == vec3{}) {
+        if (lines.axis[k] == vec3::Zero()) {
             why = std::string("the ") + roles[k] + " joint " + lines.name[k] +
                   " has no axis direction (its axis is 0 0 0)";
             return false;
@@ -112,7 +112,7 @@ bool axes_match_the_viewers(const joint_lines& lines, std::string& why) {
 // the base axis is a cos t + b sin t, which is 0 at atan2(-a, b) and half a turn on. Of
 // the two, the smaller turn; of a tie, the positive one.
 double level_turn(const vec3& base_axis, const vec3& shoulder_axis, const vec3& arm) {
-    double a = dot(base_axis, arm), b = dot(base_axis, cross(shoulder_axis, arm));
+    double a = base_axis.dot(arm), b = base_axis.dot(shoulder_axis.cross(arm));
     double t = std::atan2(-a, b);
     double other = t > 0 ? t - pi : t + pi;
     if (std::fabs(std::fabs(t) - std::fabs(other)) <= tie_radians)
@@ -128,17 +128,17 @@ void place_model_frame(const joint_lines& lines, const vec3& arm, arm_mapping& m
     const auto& point = lines.point;
     const auto& axis = lines.axis;
     double t = m.reference_angle;
-    m.z = axis[0][2] >= 0 ? axis[0] : -1.0 * axis[0];
-    vec3 arm_shown = std::cos(t) * arm + std::sin(t) * cross(axis[1], arm);
-    m.x = unit(arm_shown - dot(arm_shown, m.z) * m.z);
-    m.y = cross(m.z, m.x);
+    m.z = axis[0][2] >= 0 ? axis[0] : -axis[0];
+    vec3 arm_shown = std::cos(t) * arm + std::sin(t) * axis[1].cross(arm);
+    m.x = unit(arm_shown - arm_shown.dot(m.z) * m.z);
+    m.y = m.z.cross(m.x);
 
     vec3 w = point[1] - point[0];
-    double c = dot(axis[0], axis[1]), d = dot(axis[0], w), e = dot(axis[1], w);
+    double c = axis[0].dot(axis[1]), d = axis[0].dot(w), e = axis[1].dot(w);
     double along_shoulder = (c * d - e) / (1 - c * c);
     double along_base = (d - c * e) / (1 - c * c);
     m.origin = point[1] + along_shoulder * axis[1];
-    m.shoulder_miss = length(m.origin - (point[0] + along_base * axis[0]));
+    m.shoulder_miss = (m.origin - (point[0] + along_base * axis[0])).norm();
 }
 
 }  // namespace
@@ -154,9 +154,9 @@ bool map_arm(const urdf_robot& robot, const std::array<int, 3>& chosen, arm_mapp
 
     // The upper arm: from the shoulder axis to the elbow joint's origin, square to the shoulder axis.
     vec3 reach = point[2] - point[1];
-    vec3 arm = reach - dot(reach, axis[1]) * axis[1];
-    m.upper_arm = length(arm);
-    if (!(m.upper_arm > zero_distance_share * length(reach)) || !(m.upper_arm > 0)) {
+    vec3 arm = reach - reach.dot(axis[1]) * axis[1];
+    m.upper_arm = arm.norm();
+    if (!(m.upper_arm > zero_distance_share * reach.norm()) || !(m.upper_arm > 0)) {
         why = "the elbow axis (" + lines.name[2] + ") lies on the shoulder axis (" + lines.name[1] +
               "): there is no distance between them for the upper arm";
         return false;
@@ -170,15 +170,15 @@ bool map_arm(const urdf_robot& robot, const std::array<int, 3>& chosen, arm_mapp
             "the upper arm, from " + lines.name[1] + " to " + lines.name[2] + ", is too short to scale to the viewer's";
         return false;
     }
-    for (std::size_t k = 0; k < 3; ++k) {
+    for (int k = 0; k < 3; ++k) {
         const vec3& row = k == 0 ? m.x : k == 1 ? m.y : m.z;
-        for (std::size_t i = 0; i < 3; ++i) m.to_model.linear[k * 3 + i] = m.scale * row[i];
-        m.to_model.offset[k] = -m.scale * dot(row, m.origin);
+        for (int i = 0; i < 3; ++i) m.to_model.linear[static_cast<std::size_t>(k * 3 + i)] = m.scale * row[i];
+        m.to_model.offset[k] = -m.scale * row.dot(m.origin);
     }
 
     // The viewer turns the base about +z and its joints about -y.
     vec3 elbow_axis_shown = map_point(rotation_about(axis[1], m.reference_angle), axis[2]);
-    m.same_direction = {axis[0][2] >= 0, dot(axis[1], m.y) < 0, dot(elbow_axis_shown, m.y) < 0};
+    m.same_direction = {axis[0][2] >= 0, axis[1].dot(m.y) < 0, elbow_axis_shown.dot(m.y) < 0};
 
     m.link_frames = link_frames(robot, joints[1], m.reference_angle);
     m.object_of_link.assign(robot.links.size(), 0);

@@ -190,7 +190,7 @@ import_step robot_import::place_mesh(std::size_t link, const urdf_shape& s, cons
                               (named_file.path == s.file ? "" : " (" + printable_line(named_file.path) + ")");
     if (import_step step = read_once(link, s.file, named, file, inputs); !step.done()) return step;
     affine_map scaled;
-    for (std::size_t k = 0; k < 3; ++k) scaled.linear[k * 4] = s.scale[k];
+    for (int k = 0; k < 3; ++k) scaled.linear[static_cast<std::size_t>(k * 4)] = s.scale[k];
     const affine_map scaled_map = then(scaled, map);
     std::size_t slivers_before = object.slivers;
     std::uint64_t triangles = 0;

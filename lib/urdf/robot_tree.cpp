@@ -54,16 +54,16 @@ std::vector<affine_map> link_frames(const urdf_robot& robot, int turned, double 
 
 vec3 direction_in(const affine_map& frame, const vec3& d) {
     affine_map turn = frame;
-    turn.offset = {};
+    turn.offset = vec3::Zero();
     return unit(map_point(turn, d));
 }
 
 double off_right_angle(const vec3& a, const vec3& b) {
-    return std::asin(std::fmin(1.0, std::fabs(dot(a, b)))) * degrees_per_radian;
+    return std::asin(std::fmin(1.0, std::fabs(a.dot(b)))) * degrees_per_radian;
 }
 
 double off_parallel(const vec3& a, const vec3& b) {
-    return std::asin(std::fmin(1.0, length(cross(a, b)))) * degrees_per_radian;
+    return std::asin(std::fmin(1.0, a.cross(b).norm())) * degrees_per_radian;
 }
 
 affine_map rotation_about(const vec3& a, double angle) {

@@ -86,7 +86,8 @@ TEST_P(real_arms, come_within_their_ceilings_and_as_measured_independently) {
     for (int i = 0; i < 3; ++i) {
         EXPECT_LE(errors[static_cast<std::size_t>(i)], arm.ceiling) << "object " << i;
         const mesh_object& o = objects[static_cast<std::size_t>(i)];
-        std::vector<std::array<double, 3>> corners(o.corners.begin(), o.corners.end());
+        std::vector<std::array<double, 3>> corners;
+        for (const geometry::vec3& c : o.corners) corners.push_back({c.x(), c.y(), c.z()});
         surface_check independent = check_object(corners, o.triangles, i);
         double figure = 100 * independent.p95() / independent.diagonal;
         EXPECT_NEAR(figure, errors[static_cast<std::size_t>(i)], 0.5) << "object " << i;

@@ -30,7 +30,7 @@ solid box(vec3 center, vec3 u, vec3 v, vec3 w) {
             std::vector<vec3> polygon;
             for (int i : loop) polygon.push_back(corners[static_cast<std::size_t>(i)]);
             vec3 outward = (side == 1 ? 1.0 : -1.0) * axes[static_cast<std::size_t>(k)];
-            if (dot(newell_normal(polygon), outward) < 0.0) loop = {loop[3], loop[2], loop[1], loop[0]};
+            if (newell_normal(polygon).dot(outward) < 0.0) loop = {loop[3], loop[2], loop[1], loop[0]};
             s.loops.push_back(loop);
         }
     }

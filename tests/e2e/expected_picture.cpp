@@ -54,7 +54,7 @@ expected_picture::expected_picture(const std::vector<object_faces>& model, const
             for (const vec3& corner : face) f.corners.push_back(transform_point(to_eye, corner));
             // The viewer's normal, (C - B) x (A - B), worked out here: taken from its code, it would share its faults.
             const vec3 &a = face[0], &b = face[1], &c = face[2];
-            f.normal = unit(transform_direction(to_eye, cross(c - b, a - b)));
+            f.normal = unit(transform_direction(to_eye, (c - b).cross(a - b)));
             rgb low{1.0, 1.0, 1.0}, high{0.0, 0.0, 0.0};
             for (const vec3& corner : f.corners) {
                 rgb lit = lit_color(object, corner, f.normal);
@@ -80,16 +80,16 @@ expected_picture::hit expected_picture::cast(double x, double y) const {
     hit nearest;
     for (std::size_t i = 0; i < faces_.size(); ++i) {
         const eye_face& f = faces_[i];
-        double facing = dot(f.normal, direction);
+        double facing = f.normal.dot(direction);
         if (std::abs(facing) < 1e-12) continue;
-        double depth = dot(f.normal, f.corners[0]) / facing;  // the direction's z is -1: depth is the ray parameter
+        double depth = f.normal.dot(f.corners[0]) / facing;  // the direction's z is -1: depth is the ray parameter
         if (depth < view_near || depth > view_far) continue;
         vec3 point = depth * direction;
         bool inside = true;
         for (std::size_t k = 0; k < f.corners.size() && inside; ++k) {
             const vec3& p = f.corners[k];
             const vec3& q = f.corners[(k + 1) % f.corners.size()];
-            inside = dot(cross(q - p, point - p), f.normal) >= 0.0;
+            inside = (q - p).cross(point - p).dot(f.normal) >= 0.0;
         }
         if (!inside) continue;
         if (nearest.face < 0 || depth < nearest.depth) {

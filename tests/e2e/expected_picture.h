@@ -51,7 +51,7 @@ private:
     struct eye_face {
         int object;
         std::vector<vec3> corners;  // eye space
-        vec3 normal;
+        vec3 normal = vec3::Zero();
         color_range range;
     };
     struct hit {

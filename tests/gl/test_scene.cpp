@@ -83,7 +83,7 @@ TEST_F(scene, each_object_lands_where_its_pose_puts_it) {
     struct {
         int base, joint1, joint2;
         std::size_t object;
-        vec3 world;  // where a corner of the object must appear
+        vec3 world = vec3::Zero();  // where a corner of the object must appear
     } const cases[] = {
         {0, 0, 0, 0, {10, -10, 0}},
         {0, 0, 0, 2, {80, 0, 0}},

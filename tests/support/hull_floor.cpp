@@ -15,7 +15,7 @@ bool within(const fitted_solid& s, const table_budget& b) { return s.within(b); 
 // the mean normal of the triangles round it, through their corners' centre.
 std::vector<double> standoffs(const convex_hull& hull) {
     std::size_t n = hull.corners.size();
-    std::vector<vec3> normal_sum(n, vec3{}), centre_sum(n, vec3{});
+    std::vector<vec3> normal_sum(n, vec3::Zero()), centre_sum(n, vec3::Zero());
     std::vector<int> count(n, 0);
     for (std::size_t f = 0; f < hull.triangles.size(); ++f)
         for (int k = 0; k < 3; ++k) {
@@ -29,7 +29,7 @@ std::vector<double> standoffs(const convex_hull& hull) {
         }
     std::vector<double> d(n, HUGE_VAL);
     for (std::size_t v = 0; v < n; ++v)
-        if (count[v] > 0) d[v] = std::abs(dot(unit(normal_sum[v]), hull.corners[v] - (1.0 / count[v]) * centre_sum[v]));
+        if (count[v] > 0) d[v] = std::abs(unit(normal_sum[v]).dot(hull.corners[v] - (1.0 / count[v]) * centre_sum[v]));
     return d;
 }
 

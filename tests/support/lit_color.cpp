@@ -18,13 +18,13 @@ constexpr double global_ambient = 0.1;
 constexpr double light_specular = 0.3;  // both lights
 
 struct light {
-    vec3 position;  // eye space
+    vec3 position = vec3::Zero();  // eye space
     bool directional;
     double diffuse;
 };
 
 // Light positions are given while the modelview matrix is the identity: fixed in eye space.
-constexpr std::array<light, 2> lights{{{{0.0, 0.0, 1.0}, true, 0.8}, {{100.0, 100.0, 0.0}, false, 0.5}}};
+const std::array<light, 2> lights{{{{0.0, 0.0, 1.0}, true, 0.8}, {{100.0, 100.0, 0.0}, false, 0.5}}};
 
 }  // namespace
 
@@ -34,11 +34,11 @@ rgb lit_color(int object, vec3 position, vec3 normal) {
     rgb sum{grey, grey, grey};
     for (const light& l : lights) {
         vec3 to_light = l.directional ? unit(l.position) : unit(l.position - position);
-        double n_dot_l = dot(normal, to_light);
+        double n_dot_l = normal.dot(to_light);
         if (n_dot_l <= 0.0) continue;
         vec3 half = unit(to_light + vec3{0.0, 0.0, 1.0});
         double specular =
-            std::pow(std::max(dot(normal, half), 0.0), material_shininess) * light_specular * material_specular;
+            std::pow(std::max(normal.dot(half), 0.0), material_shininess) * light_specular * material_specular;
         sum.r += n_dot_l * l.diffuse * diffuse.r + specular;
         sum.g += n_dot_l * l.diffuse * diffuse.g + specular;
         sum.b += n_dot_l * l.diffuse * diffuse.b + specular;

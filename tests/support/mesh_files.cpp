@@ -51,6 +51,12 @@ std::vector<std::array<double, 2>> arc(double cx, double cy, double r, double fr
 
 }  // namespace
 
+std::vector<geometry::vec3> corners_as_vectors(const triangle_mesh& mesh) {
+    std::vector<geometry::vec3> out;
+    for (const mesh_point& c : mesh.corners) out.push_back(geometry::to_vec3(c));
+    return out;
+}
+
 triangle_mesh box_mesh(const mesh_point& l, const mesh_point& h) {
     return {{{l[0], l[1], l[2]},
              {h[0], l[1], l[2]},

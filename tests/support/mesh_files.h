@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "geometry/vec3.h"
+
 using mesh_point = std::array<double, 3>;
 
 // A mesh as triangles over shared corners, counter-clockwise seen from outside.
@@ -13,6 +15,9 @@ struct triangle_mesh {
     std::vector<mesh_point> corners;
     std::vector<std::array<int, 3>> faces;
 };
+
+// The mesh's corners as the toolkit's vectors.
+std::vector<geometry::vec3> corners_as_vectors(const triangle_mesh& mesh);
 
 triangle_mesh box_mesh(const mesh_point& low, const mesh_point& high);
 

@@ -15,11 +15,11 @@ using geometry::vec3;
 using mesh::mesh_object;
 
 struct primitive_shape {
-    int object;  // 0 base, 1 link 1, 2 link 2
-    int kind;    // 0 box, 1 cylinder, 2 sphere
-    vec3 size;   // box: its sizes; cylinder: radius, length; sphere: radius
-    vec3 at;     // its centre
-    vec3 rpy;    // its turn, roll pitch yaw in radians, as URDF's origin
+    int object;                // 0 base, 1 link 1, 2 link 2
+    int kind;                  // 0 box, 1 cylinder, 2 sphere
+    vec3 size = vec3::Zero();  // box: its sizes; cylinder: radius, length; sphere: radius
+    vec3 at = vec3::Zero();    // its centre
+    vec3 rpy = vec3::Zero();   // its turn, roll pitch yaw in radians, as URDF's origin
 };
 
 // The objects (three, some maybe empty) with each shape a group of its own. Shapes that

@@ -178,8 +178,8 @@ bool load_reference(const std::string& urdf, const std::map<std::string, std::st
         axis[n] = unit(transform_direction(f, r.links[static_cast<std::size_t>(r.joint_links[n])].axis));
     }
     vec3 reach = point[2] - point[1];
-    vec3 arm = reach - dot(reach, axis[1]) * axis[1];
-    double a = dot(axis[0], arm), b = dot(axis[0], cross(axis[1], arm));
+    vec3 arm = reach - reach.dot(axis[1]) * axis[1];
+    double a = axis[0].dot(arm), b = axis[0].dot(axis[1].cross(arm));
     double t = std::atan2(-a, b), other = t > 0 ? t - pi : t + pi;
     if (std::fabs(std::fabs(t) - std::fabs(other)) <= 1e-9)
         t = std::fmax(t, other);
@@ -187,20 +187,20 @@ bool load_reference(const std::string& urdf, const std::map<std::string, std::st
         t = other;
     r.shown_angle = t;
     vec3 z = axis[0][2] >= 0 ? axis[0] : -1.0 * axis[0];
-    vec3 shown = std::cos(t) * arm + std::sin(t) * cross(axis[1], arm);
-    vec3 x = unit(shown - dot(shown, z) * z), y = cross(z, x);
+    vec3 shown = std::cos(t) * arm + std::sin(t) * axis[1].cross(arm);
+    vec3 x = unit(shown - shown.dot(z) * z), y = z.cross(x);
     vec3 w = point[1] - point[0];
-    double c = dot(axis[0], axis[1]);
-    vec3 origin = point[1] + ((c * dot(axis[0], w) - dot(axis[1], w)) / (1 - c * c)) * axis[1];
-    double scale = upper_arm_units / length(arm);
+    double c = axis[0].dot(axis[1]);
+    vec3 origin = point[1] + ((c * axis[0].dot(w) - axis[1].dot(w)) / (1 - c * c)) * axis[1];
+    double scale = upper_arm_units / arm.norm();
     r.to_model = identity();
     for (std::size_t k = 0; k < 3; ++k) {
         const vec3& row = k == 0 ? x : k == 1 ? y : z;
         for (std::size_t i = 0; i < 3; ++i) r.to_model.m[k][i] = scale * row[i];
-        r.to_model.m[k][3] = -scale * dot(row, origin);
+        r.to_model.m[k][3] = -scale * row.dot(origin);
     }
     // The viewer turns its base about +z and its joints about -y.
-    r.sign = {axis[0][2] >= 0 ? 1.0 : -1.0, dot(axis[1], y) < 0 ? 1.0 : -1.0, dot(axis[2], y) < 0 ? 1.0 : -1.0};
+    r.sign = {axis[0][2] >= 0 ? 1.0 : -1.0, axis[1].dot(y) < 0 ? 1.0 : -1.0, axis[2].dot(y) < 0 ? 1.0 : -1.0};
     return true;
 }
 
@@ -226,10 +226,10 @@ std::vector<unsigned char> render_reference(const reference_robot& r, const std:
         for (const auto& tri : k.triangles) {
             std::array<vec3, 3> p;
             for (std::size_t v = 0; v < 3; ++v) p[v] = transform_point(to_world, tri.corners[v]);
-            vec3 n = cross(p[1] - p[0], p[2] - p[0]);
-            if (!(length(n) > 0)) continue;
+            vec3 n = (p[1] - p[0]).cross(p[2] - p[0]);
+            if (!(n.norm() > 0)) continue;
             n = unit(n);
-            if (dot(n, eye_point - p[0]) < 0) n = -1.0 * n;  // lit from whichever side is seen
+            if (n.dot(eye_point - p[0]) < 0) n = -1.0 * n;  // lit from whichever side is seen
             glNormal3d(n[0], n[1], n[2]);
             for (const vec3& q : p) glVertex3d(q[0], q[1], q[2]);
         }

@@ -21,7 +21,7 @@ mat4 operator*(const mat4& a, const mat4& b) {
 
 mat4 translation(const vec3& offset) {
     mat4 t = identity();
-    for (std::size_t i = 0; i < 3; ++i) t.m[i][3] = offset[i];
+    for (int i = 0; i < 3; ++i) t.m[static_cast<std::size_t>(i)][3] = offset[i];
     return t;
 }
 
@@ -38,12 +38,12 @@ mat4 rotation(double degrees, const vec3& axis) {
 
 mat4 look_at(const vec3& eye, const vec3& center, const vec3& up) {
     vec3 f = unit(center - eye);
-    vec3 s = unit(cross(f, up));
-    vec3 u = cross(s, f);
+    vec3 s = unit(f.cross(up));
+    vec3 u = s.cross(f);
     mat4 t = identity();
-    t.m[0] = {s[0], s[1], s[2], -dot(s, eye)};
-    t.m[1] = {u[0], u[1], u[2], -dot(u, eye)};
-    t.m[2] = {-f[0], -f[1], -f[2], dot(f, eye)};
+    t.m[0] = {s[0], s[1], s[2], -s.dot(eye)};
+    t.m[1] = {u[0], u[1], u[2], -u.dot(eye)};
+    t.m[2] = {-f[0], -f[1], -f[2], f.dot(eye)};
     return t;
 }
 
@@ -52,7 +52,10 @@ vec3 transform_point(const mat4& t, const vec3& p) {
 }
 
 vec3 transform_direction(const mat4& t, const vec3& d) {
-    vec3 r{};
-    for (std::size_t i = 0; i < 3; ++i) r[i] = t.m[i][0] * d[0] + t.m[i][1] * d[1] + t.m[i][2] * d[2];
+    vec3 r = vec3::Zero();
+    for (int i = 0; i < 3; ++i) {
+        const std::array<double, 4>& row = t.m[static_cast<std::size_t>(i)];
+        r[i] = row[0] * d[0] + row[1] * d[1] + row[2] * d[2];
+    }
     return r;
 }

@@ -236,7 +236,8 @@ surface_check check_object(const std::vector<std::array<double, 3>>& corners,
     std::unordered_map<const edge*, int> face_of_edge;
     std::vector<std::vector<const edge*>> face_edges;
     for (const walked_face& w : walked_faces(object)) {
-        faces_of_model.emplace_back(w.corners.begin(), w.corners.end());
+        faces_of_model.emplace_back();
+        for (const geometry::vec3& c : w.corners) faces_of_model.back().push_back({c.x(), c.y(), c.z()});
         face_edges.push_back(w.edges);
         parent.push_back(static_cast<int>(parent.size()));
     }

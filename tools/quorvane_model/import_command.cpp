@@ -91,7 +91,7 @@ affine_map placement_of(const mesh_source& source) {
     affine_map map;
     map.linear = up_turn(source.up);
     for (double& x : map.linear) x *= source.scale;
-    for (std::size_t k = 0; k < 3; ++k) map.offset[k] = source.translate[k];
+    map.offset = geometry::to_vec3(source.translate);
     return map;
 }
 

@@ -19,7 +19,7 @@ using geometry::vec3;
 struct framing_hint {
     bool applies = false;
     double scale = 1;
-    vec3 translate{};
+    vec3 translate = vec3::Zero();
     bool robot = false;
 };
 

@@ -8,14 +8,16 @@
 #include <vector>
 
 #include "check/diagnostics.h"
+#include "geometry/vec3.h"
 
 namespace check {
 
 struct object_summary {
     int listed_faces;
-    bool closed;                      // every edge walked once each way by listed faces, corners in step
-    double volume;                    // meaningful only when closed; negative when faces point inward
-    std::array<double, 3> low, high;  // bounding box of the object's vertices
+    bool closed;    // every edge walked once each way by listed faces, corners in step
+    double volume;  // meaningful only when closed; negative when faces point inward
+    geometry::vec3 low = geometry::vec3::Zero(),
+                   high = geometry::vec3::Zero();  // bounding box of the object's vertices
 };
 
 std::vector<object_summary> survey_model(diagnostics& d);

@@ -17,9 +17,9 @@ namespace geometry {
 // pieces side by side overlap after rounding, too little to show.
 constexpr double cut_overlap = 0.005;
 
-// A cut keeps the side where dot(normal, x) <= offset.
+// A cut keeps the side where normal.dot(x) <= offset.
 struct piece_cut {
-    vec3 normal;  // unit
+    vec3 normal = vec3::Zero();  // unit
     double offset;
 };
 

@@ -58,7 +58,7 @@ struct rung_forecast : table_counts {
 struct fit_ladder {
     fit_target target;
     struct plane {
-        vec3 normal;  // unit, outward
+        vec3 normal = vec3::Zero();  // unit, outward
         double offset;
     };
     std::vector<plane> fixed;                   // where the shape was cut from its neighbours: never moved in

@@ -14,7 +14,7 @@ struct convex_hull {
     std::vector<int> source;                    // per corner: its index among the points given
     std::vector<std::array<int, 3>> triangles;  // over corners, counter-clockwise from outside
     std::vector<vec3> normals;                  // per triangle: unit, outward
-    std::vector<double> offsets;                // per triangle: dot(normal, x) = offset on its plane
+    std::vector<double> offsets;                // per triangle: normal.dot(x) = offset on its plane
 };
 
 // The hull of points (any number, duplicates allowed). False, with qhull's reason on one

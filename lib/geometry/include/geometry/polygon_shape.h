@@ -18,10 +18,10 @@ constexpr double shape_tolerance = 1e-3;
 vec3 newell_normal(const std::vector<vec3>& corners);
 
 struct polygon_shape {
-    vec3 normal;        // Newell's, unit (zero: no area)
-    double size;        // largest distance of a corner from the centre of the corners
-    double off_plane;   // largest distance of a corner from the plane through the centre
-    int turns_back_at;  // first corner where the boundary turns the wrong way, or -1
+    vec3 normal = vec3::Zero();  // Newell's, unit (zero: no area)
+    double size;                 // largest distance of a corner from the centre of the corners
+    double off_plane;            // largest distance of a corner from the plane through the centre
+    int turns_back_at;           // first corner where the boundary turns the wrong way, or -1
 };
 
 // The shape of a polygon; a turn counts as wrong only beyond tolerance (a share of size).

@@ -38,7 +38,7 @@ inline bool closed_one_way(const edge_use& u) { return u.walked_twice == 0 && u.
 
 // Box of the corners; low > high on every axis when there are none.
 struct box3 {
-    vec3 low, high;
+    vec3 low = vec3::Zero(), high = vec3::Zero();
 };
 box3 box_of(const std::vector<vec3>& corners);
 double diagonal(const box3& b);

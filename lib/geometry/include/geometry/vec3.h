@@ -1,33 +1,39 @@
-// The toolkit's one small vector type: three doubles, with the handful of operations
-// the geometry needs. Model corners are floats; everything measured is done in double.
+// The toolkit's vector: Eigen's three doubles. Model corners are floats; everything
+// measured is done in double. An Eigen vector made without a value holds no value:
+// code that wants zero says vec3::Zero().
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <Eigen/Core>
+#include <Eigen/Geometry>
 
 namespace geometry {
 
-using vec3 = std::array<double, 3>;
+using vec3 = Eigen::Vector3d;
 
 constexpr double pi = 3.14159265358979323846;
 constexpr double degrees_per_radian = 180 / pi;
 
-inline vec3 operator+(const vec3& a, const vec3& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
-inline vec3 operator-(const vec3& a, const vec3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-inline vec3 operator*(double s, const vec3& a) { return {s * a[0], s * a[1], s * a[2]}; }
-inline double dot(const vec3& a, const vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-inline vec3 cross(const vec3& a, const vec3& b) {
-    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-inline double length(const vec3& a) { return std::sqrt(dot(a, a)); }
-inline double squared_length(const vec3& a) { return dot(a, a); }
-
-// a scaled to unit length, or zero where it has none.
+// a scaled to unit length, or zero where it has none (Eigen's normalized() leaves a
+// length that is not finite to spread NaN).
 inline vec3 unit(const vec3& a) {
-    double l = length(a);
-    return l > 0 && std::isfinite(l) ? vec3{a[0] / l, a[1] / l, a[2] / l} : vec3{};
+    double l = a.norm();
+    return l > 0 && std::isfinite(l) ? vec3(a / l) : vec3::Zero();
 }
 
-inline vec3 to_vec3(const std::array<float, 3>& c) { return {c[0], c[1], c[2]}; }
+// The viewer's plain triples (a model corner in floats, a sum in doubles) as vectors.
+inline vec3 to_vec3(const std::array<float, 3>& c) {
+    return Eigen::Map<const Eigen::Vector3f>(c.data()).cast<double>();
+}
+inline vec3 to_vec3(const std::array<double, 3>& c) { return Eigen::Map<const vec3>(c.data()); }
+
+// Exact lexicographic order, for sorting and for keys: Eigen vectors have no operator<.
+struct lexicographic_less {
+    bool operator()(const vec3& a, const vec3& b) const {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
+    }
+};
 
 }  // namespace geometry

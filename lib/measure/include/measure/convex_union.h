@@ -18,8 +18,8 @@ struct convex_shell {
 
 // A flat convex piece of the surface that shows.
 struct visible_patch {
-    std::vector<vec3> corners;  // counter-clockwise seen along normal
-    vec3 normal;                // unit, outward
+    std::vector<vec3> corners;   // counter-clockwise seen along normal
+    vec3 normal = vec3::Zero();  // unit, outward
     double area;
 };
 

@@ -22,7 +22,7 @@ namespace geometry {
 // A point spread over a surface of triangles, with where it lies: on which triangle, and
 // at which weights of that triangle's second and third corners.
 struct surface_point {
-    vec3 at;
+    vec3 at = vec3::Zero();
     std::uint32_t triangle;
     double u, v;
 };

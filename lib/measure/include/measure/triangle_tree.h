@@ -32,7 +32,7 @@ public:
 
 private:
     struct node {
-        vec3 low, high;       // box of the triangles below
+        vec3 low = vec3::Zero(), high = vec3::Zero();  // box of the triangles below
         std::uint32_t first;  // leaf: first triangle; inner: the second child (the first follows at +1)
         std::uint32_t count;  // triangles of a leaf; 0 for an inner node
     };

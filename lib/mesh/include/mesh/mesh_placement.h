@@ -17,7 +17,7 @@ using geometry::vec3;
 // x -> linear * x + offset, linear row major.
 struct affine_map {
     std::array<double, 9> linear{1, 0, 0, 0, 1, 0, 0, 0, 1};
-    vec3 offset{};
+    vec3 offset = vec3::Zero();
 };
 
 vec3 map_point(const affine_map& map, const vec3& p);

@@ -34,9 +34,10 @@ bool choose_joints(const urdf_robot& robot, const std::vector<std::string>& name
                    std::string& why);
 
 struct arm_mapping {
-    std::array<int, 3> joints{};           // the robot's joints for the base, joint 1 and joint 2
-    double reference_angle = 0;            // of the second joint, radians, in the shown pose
-    vec3 x{}, y{}, z{}, origin{};          // the model's axes and origin in the root frame
+    std::array<int, 3> joints{};  // the robot's joints for the base, joint 1 and joint 2
+    double reference_angle = 0;   // of the second joint, radians, in the shown pose
+    vec3 x = vec3::Zero(), y = vec3::Zero(), z = vec3::Zero(),
+         origin = vec3::Zero();            // the model's axes and origin in the root frame
     double upper_arm = 0;                  // from the second axis to the third, URDF units
     double scale = 0;                      // model units per URDF unit
     double shoulder_miss = 0;              // how far the second axis misses the first, URDF units

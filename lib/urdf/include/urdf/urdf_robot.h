@@ -23,12 +23,12 @@ struct urdf_shape {
         sphere
     };
     kind shape = kind::box;
-    affine_map origin;    // the shape's frame in its link's frame (rigid)
-    std::string file;     // mesh: the file name as the URDF writes it
-    vec3 scale{1, 1, 1};  // mesh: its scale along x, y, z
-    vec3 size{};          // box: its sizes along x, y, z
-    double radius = 0;    // cylinder, sphere
-    double length = 0;    // cylinder: along its z, centred on its origin
+    affine_map origin;         // the shape's frame in its link's frame (rigid)
+    std::string file;          // mesh: the file name as the URDF writes it
+    vec3 scale{1, 1, 1};       // mesh: its scale along x, y, z
+    vec3 size = vec3::Zero();  // box: its sizes along x, y, z
+    double radius = 0;         // cylinder, sphere
+    double length = 0;         // cylinder: along its z, centred on its origin
 };
 
 struct urdf_link {
