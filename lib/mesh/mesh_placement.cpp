@@ -13,25 +13,6 @@ namespace mesh {
 
 using namespace geometry;
 
-vec3 map_point(const affine_map& map, const vec3& p) {
-    const std::array<double, 9>& m = map.linear;
-    return {m[0] * p[0] + m[1] * p[1] + m[2] * p[2] + map.offset[0],
-            m[3] * p[0] + m[4] * p[1] + m[5] * p[2] + map.offset[1],
-            m[6] * p[0] + m[7] * p[1] + m[8] * p[2] + map.offset[2]};
-}
-
-affine_map then(const affine_map& first, const affine_map& second) {
-    affine_map r;
-    for (std::size_t i = 0; i < 3; ++i)
-        for (std::size_t j = 0; j < 3; ++j) {
-            double sum = 0;
-            for (std::size_t k = 0; k < 3; ++k) sum += second.linear[i * 3 + k] * first.linear[k * 3 + j];
-            r.linear[i * 3 + j] = sum;
-        }
-    r.offset = map_point(second, first.offset);
-    return r;
-}
-
 namespace {
 
 std::string corner_text(std::size_t index, const std::array<float, 3>& c) {
@@ -51,7 +32,7 @@ bool place_part(const mesh_part& part, const affine_map& map, const std::string&
             why = corner_text(k, c) + " is not a finite number";
             return false;
         }
-        vec3 p = map_point(map, to_vec3(c));
+        vec3 p = map * to_vec3(c);
         for (double& x : p) {
             if (!(std::abs(x) <= FLT_MAX)) {
                 why = corner_text(k, c) + (placement.empty() ? "" : " " + placement) +

@@ -39,7 +39,7 @@ std::vector<joint_line> joint_lines(const urdf_robot& robot) {
     std::vector<joint_line> lines(robot.joints.size());
     for (std::size_t j = 0; j < robot.joints.size(); ++j) {
         affine_map frame = joint_frame(robot, rest, static_cast<int>(j));
-        lines[j] = {frame.offset, direction_in(frame, robot.joints[j].axis)};
+        lines[j] = {frame.translation(), direction_in(frame, robot.joints[j].axis)};
     }
     return lines;
 }

@@ -76,7 +76,7 @@ bool lines_of(const urdf_robot& robot, const std::array<int, 3>& joints, joint_l
     std::vector<affine_map> rest = link_frames(robot, -1, 0);
     for (std::size_t k = 0; k < 3; ++k) {
         affine_map frame = joint_frame(robot, rest, joints[k]);
-        lines.point[k] = frame.offset;
+        lines.point[k] = frame.translation();
         lines.axis[k] = direction_in(frame, robot.joint(joints[k]).axis);
         lines.name[k] = joint_name(robot, joints[k]);
         if (lines.axis[k] == vec3::Zero()) {
@@ -172,12 +172,12 @@ bool map_arm(const urdf_robot& robot, const std::array<int, 3>& chosen, arm_mapp
     }
     for (int k = 0; k < 3; ++k) {
         const vec3& row = k == 0 ? m.x : k == 1 ? m.y : m.z;
-        for (int i = 0; i < 3; ++i) m.to_model.linear[static_cast<std::size_t>(k * 3 + i)] = m.scale * row[i];
-        m.to_model.offset[k] = -m.scale * row.dot(m.origin);
+        for (int i = 0; i < 3; ++i) m.to_model.linear()(k, i) = m.scale * row[i];
+        m.to_model.translation()(k) = -m.scale * row.dot(m.origin);
     }
 
     // The viewer turns the base about +z and its joints about -y.
-    vec3 elbow_axis_shown = map_point(rotation_about(axis[1], m.reference_angle), axis[2]);
+    vec3 elbow_axis_shown = rotation_about(axis[1], m.reference_angle) * axis[2];
     m.same_direction = {axis[0][2] >= 0, axis[1].dot(m.y) < 0, elbow_axis_shown.dot(m.y) < 0};
 
     m.link_frames = link_frames(robot, joints[1], m.reference_angle);

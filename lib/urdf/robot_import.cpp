@@ -154,7 +154,7 @@ import_step robot_import::place_shapes(std::vector<file_read>& inputs) {
         if (mapping_.object_of_link[l] < 0) continue;  // left out by --arm-only
         mesh_object& object = entry(placed_.objects, mapping_.object_of_link[l]);
         for (const urdf_shape& s : shapes_of(l)) {
-            const affine_map map = then(then(s.origin, mapping_.link_frames[l]), mapping_.to_model);
+            const affine_map map = mapping_.to_model * (mapping_.link_frames[l] * s.origin);
             import_step step = s.shape == urdf_shape::kind::mesh ? place_mesh(l, s, map, placement, object, inputs)
                                                                  : place_primitive(l, s, map, placement, object);
             if (!step.done()) return step;
@@ -189,9 +189,9 @@ import_step robot_import::place_mesh(std::size_t link, const urdf_shape& s, cons
     const std::string named = "mesh " + printable_line(s.file) +
                               (named_file.path == s.file ? "" : " (" + printable_line(named_file.path) + ")");
     if (import_step step = read_once(link, s.file, named, file, inputs); !step.done()) return step;
-    affine_map scaled;
-    for (int k = 0; k < 3; ++k) scaled.linear[static_cast<std::size_t>(k * 4)] = s.scale[k];
-    const affine_map scaled_map = then(scaled, map);
+    affine_map scaled = affine_map::Identity();
+    scaled.linear().diagonal() = s.scale;
+    const affine_map scaled_map = map * scaled;
     std::size_t slivers_before = object.slivers;
     std::uint64_t triangles = 0;
     std::string why;

@@ -38,25 +38,21 @@ std::vector<int> links_down_to(const urdf_robot& robot, int l) {
 
 affine_map joint_frame(const urdf_robot& robot, const std::vector<affine_map>& frames, int j) {
     const urdf_joint& joint = robot.joint(j);
-    return then(joint.origin, entry(frames, joint.parent_link));
+    return entry(frames, joint.parent_link) * joint.origin;
 }
 
 std::vector<affine_map> link_frames(const urdf_robot& robot, int turned, double angle) {
-    std::vector<affine_map> frames(robot.links.size());
+    std::vector<affine_map> frames(robot.links.size(), affine_map::Identity());
     for (std::size_t l = 1; l < robot.links.size(); ++l) {
         int j = robot.links[l].parent_joint;
-        affine_map motion;
+        affine_map motion = affine_map::Identity();
         if (j == turned) motion = rotation_about(unit(robot.joint(j).axis), angle);
-        frames[l] = then(motion, joint_frame(robot, frames, j));
+        frames[l] = joint_frame(robot, frames, j) * motion;
     }
     return frames;
 }
 
-vec3 direction_in(const affine_map& frame, const vec3& d) {
-    affine_map turn = frame;
-    turn.offset = vec3::Zero();
-    return unit(map_point(turn, d));
-}
+vec3 direction_in(const affine_map& frame, const vec3& d) { return unit(frame.linear() * d); }
 
 double off_right_angle(const vec3& a, const vec3& b) {
     return std::asin(std::fmin(1.0, std::fabs(a.dot(b)))) * degrees_per_radian;
@@ -66,14 +62,7 @@ double off_parallel(const vec3& a, const vec3& b) {
     return std::asin(std::fmin(1.0, a.cross(b).norm())) * degrees_per_radian;
 }
 
-affine_map rotation_about(const vec3& a, double angle) {
-    double c = std::cos(angle), s = std::sin(angle), t = 1 - c;
-    affine_map r;
-    r.linear = {c + t * a[0] * a[0],        t * a[0] * a[1] - s * a[2], t * a[0] * a[2] + s * a[1],
-                t * a[0] * a[1] + s * a[2], c + t * a[1] * a[1],        t * a[1] * a[2] - s * a[0],
-                t * a[0] * a[2] - s * a[1], t * a[1] * a[2] + s * a[0], c + t * a[2] * a[2]};
-    return r;
-}
+affine_map rotation_about(const vec3& a, double angle) { return affine_map(Eigen::AngleAxisd(angle, a)); }
 
 std::string joint_name(const urdf_robot& robot, int j) { return text::printable_line(robot.joint(j).name, 80); }
 std::string link_name(const urdf_robot& robot, int l) { return text::printable_line(robot.link(l).name, 80); }

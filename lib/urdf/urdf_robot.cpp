@@ -42,13 +42,14 @@ vec3 to_vec3(const urdf::Vector3& v) { return {v.x, v.y, v.z}; }
 // A pose as a rigid map; false if any of its numbers is not finite or its rotation is none.
 bool to_map(const urdf::Pose& pose, affine_map& map) {
     const urdf::Rotation& q = pose.rotation;
+    // Normalised by hand: the sum taken x, y, z, w in turn keeps the last bits of earlier
+    // imports, where Quaterniond::normalized() would sum in pairs.
     double norm = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
     if (!finite(pose.position) || !std::isfinite(norm) || norm == 0) return false;
     double x = q.x / norm, y = q.y / norm, z = q.z / norm, w = q.w / norm;
-    map.linear = {1 - 2 * (y * y + z * z), 2 * (x * y - z * w),     2 * (x * z + y * w),
-                  2 * (x * y + z * w),     1 - 2 * (x * x + z * z), 2 * (y * z - x * w),
-                  2 * (x * z - y * w),     2 * (y * z + x * w),     1 - 2 * (x * x + y * y)};
-    map.offset = to_vec3(pose.position);
+    map.setIdentity();
+    map.linear() = Eigen::Quaterniond(w, x, y, z).toRotationMatrix();
+    map.translation() = to_vec3(pose.position);
     return true;
 }
 

@@ -116,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         mesh_object o;
         o.name = "object";
         std::string why;
-        if (!place_part(part, affine_map{}, "", sliver_rule::drop, o, why))
+        if (!place_part(part, affine_map::Identity(), "", sliver_rule::drop, o, why))
             return 0;  // refused, as it must be for non-finite corners
         meshes.push_back(o);
     }

@@ -15,17 +15,10 @@ namespace {
 affine_map turned(const vec3& rpy, const vec3& at) {
     double cr = std::cos(rpy[0]), sr = std::sin(rpy[0]), cp = std::cos(rpy[1]), sp = std::sin(rpy[1]);
     double cy = std::cos(rpy[2]), sy = std::sin(rpy[2]);
-    affine_map m;
-    m.linear = {cy * cp,
-                cy * sp * sr - sy * cr,
-                cy * sp * cr + sy * sr,
-                sy * cp,
-                sy * sp * sr + cy * cr,
-                sy * sp * cr - cy * sr,
-                -sp,
-                cp * sr,
-                cp * cr};
-    m.offset = at;
+    affine_map m = affine_map::Identity();
+    m.linear() << cy * cp, cy * sp * sr - sy * cr, cy * sp * cr + sy * sr, sy * cp, sy * sp * sr + cy * cr,
+        sy * sp * cr - cy * sr, -sp, cp * sr, cp * cr;
+    m.translation() = at;
     return m;
 }
 

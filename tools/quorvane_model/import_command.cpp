@@ -36,10 +36,15 @@ struct mesh_source {
 };
 
 // The turn that brings a mesh's up axis to the viewer's z, keeping its handedness.
-std::array<double, 9> up_turn(char up) {
-    if (up == 'y') return {1, 0, 0, 0, 0, -1, 0, 1, 0};  // y to z, z to -y
-    if (up == 'x') return {0, 0, -1, 0, 1, 0, 1, 0, 0};  // x to z, z to -x
-    return {1, 0, 0, 0, 1, 0, 0, 0, 1};
+Eigen::Matrix3d up_turn(char up) {
+    Eigen::Matrix3d turn;
+    if (up == 'y')
+        turn << 1, 0, 0, 0, 0, -1, 0, 1, 0;  // y to z, z to -y
+    else if (up == 'x')
+        turn << 0, 0, -1, 0, 1, 0, 1, 0, 0;  // x to z, z to -x
+    else
+        turn.setIdentity();
+    return turn;
 }
 
 bool has_extension(const std::string& path, const std::string& extension) {
@@ -88,10 +93,9 @@ mesh_read read_parts(const mesh_source& source, bool fit, import_reading& readin
 }
 
 affine_map placement_of(const mesh_source& source) {
-    affine_map map;
-    map.linear = up_turn(source.up);
-    for (double& x : map.linear) x *= source.scale;
-    map.offset = geometry::to_vec3(source.translate);
+    affine_map map = affine_map::Identity();
+    map.linear() = up_turn(source.up) * source.scale;
+    map.translation() = geometry::to_vec3(source.translate);
     return map;
 }
 

@@ -14,14 +14,10 @@ namespace mesh {
 
 using geometry::vec3;
 
-// x -> linear * x + offset, linear row major.
-struct affine_map {
-    std::array<double, 9> linear{1, 0, 0, 0, 1, 0, 0, 0, 1};
-    vec3 offset = vec3::Zero();
-};
-
-vec3 map_point(const affine_map& map, const vec3& p);
-affine_map then(const affine_map& first, const affine_map& second);  // second after first
+// x -> linear() * x + translation(): a placement, rigid or scaled. Eigen's transforms,
+// like its vectors, hold nothing until given a value: affine_map::Identity() leaves every
+// point where it is. A product a * b maps by b first.
+using affine_map = Eigen::Affine3d;
 
 // One model object in the making.
 struct mesh_object {

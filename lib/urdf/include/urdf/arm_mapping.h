@@ -37,14 +37,14 @@ struct arm_mapping {
     std::array<int, 3> joints{};  // the robot's joints for the base, joint 1 and joint 2
     double reference_angle = 0;   // of the second joint, radians, in the shown pose
     vec3 x = vec3::Zero(), y = vec3::Zero(), z = vec3::Zero(),
-         origin = vec3::Zero();            // the model's axes and origin in the root frame
-    double upper_arm = 0;                  // from the second axis to the third, URDF units
-    double scale = 0;                      // model units per URDF unit
-    double shoulder_miss = 0;              // how far the second axis misses the first, URDF units
-    std::array<bool, 3> same_direction{};  // the viewer's positive turn is the joint's own
-    affine_map to_model;                   // root frame to model units
-    std::vector<affine_map> link_frames;   // each link's frame in the root frame, in the shown pose
-    std::vector<int> object_of_link;       // 0, 1 or 2
+         origin = vec3::Zero();                    // the model's axes and origin in the root frame
+    double upper_arm = 0;                          // from the second axis to the third, URDF units
+    double scale = 0;                              // model units per URDF unit
+    double shoulder_miss = 0;                      // how far the second axis misses the first, URDF units
+    std::array<bool, 3> same_direction{};          // the viewer's positive turn is the joint's own
+    affine_map to_model = affine_map::Identity();  // root frame to model units
+    std::vector<affine_map> link_frames;           // each link's frame in the root frame, in the shown pose
+    std::vector<int> object_of_link;               // 0, 1 or 2
 };
 
 // Works the mapping out. False, with why, if the axes are too far from the viewer's (the

@@ -23,12 +23,12 @@ struct urdf_shape {
         sphere
     };
     kind shape = kind::box;
-    affine_map origin;         // the shape's frame in its link's frame (rigid)
-    std::string file;          // mesh: the file name as the URDF writes it
-    vec3 scale{1, 1, 1};       // mesh: its scale along x, y, z
-    vec3 size = vec3::Zero();  // box: its sizes along x, y, z
-    double radius = 0;         // cylinder, sphere
-    double length = 0;         // cylinder: along its z, centred on its origin
+    affine_map origin = affine_map::Identity();  // the shape's frame in its link's frame (rigid)
+    std::string file;                            // mesh: the file name as the URDF writes it
+    vec3 scale{1, 1, 1};                         // mesh: its scale along x, y, z
+    vec3 size = vec3::Zero();                    // box: its sizes along x, y, z
+    double radius = 0;                           // cylinder, sphere
+    double length = 0;                           // cylinder: along its z, centred on its origin
 };
 
 struct urdf_link {
@@ -52,7 +52,7 @@ struct urdf_joint {
     kind type = kind::fixed;
     int parent_link = -1;  // indices into the robot's links
     int child_link = -1;
-    affine_map origin;     // the joint's frame in its parent link's frame (rigid)
+    affine_map origin = affine_map::Identity();  // the joint's frame in its parent link's frame (rigid)
     vec3 axis{1, 0, 0};    // in the joint's frame, its largest component made 1 (or 0 0 0 as written)
     bool limited = false;  // revolute and prismatic joints: lower and upper apply
     double lower = 0, upper = 0;
