@@ -2,6 +2,8 @@
 // corners into a solid of flat convex faces that survive rounding to floats.
 #include "fit/solid_fit.h"
 
+#include <Eigen/Eigenvalues>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -242,42 +244,19 @@ vec3 least_needed_corner(const std::vector<vec3>& corners, const loop& l) {
 
 }  // namespace
 
-// Symmetric 3 x 3 eigenvectors by Jacobi rotations.
+// The eigenvectors of the points' scatter about their mean (Eigen's solver for symmetric
+// matrices), in the order of their eigenvalues, least first.
 std::array<vec3, 3> principal_axes(const std::vector<vec3>& points) {
     vec3 mean = vec3::Zero();
     for (const vec3& p : points) mean = mean + (1.0 / static_cast<double>(points.size())) * p;
-    std::array<std::array<double, 3>, 3> a{}, v{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
-    for (const vec3& p : points)
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j)
-                a[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] += (p[i] - mean[i]) * (p[j] - mean[j]);
-    for (int sweep = 0; sweep < 50; ++sweep) {
-        double off = std::abs(a[0][1]) + std::abs(a[0][2]) + std::abs(a[1][2]);
-        if (!(off > 1e-300)) break;
-        for (std::size_t p = 0; p < 2; ++p)
-            for (std::size_t q = p + 1; q < 3; ++q) {
-                if (a[p][q] == 0) continue;
-                double theta = (a[q][q] - a[p][p]) / (2 * a[p][q]);
-                double t = (theta >= 0 ? 1 : -1) / (std::abs(theta) + std::sqrt(theta * theta + 1));
-                double c = 1 / std::sqrt(t * t + 1), s = t * c;
-                for (std::size_t k = 0; k < 3; ++k) {
-                    double akp = a[k][p], akq = a[k][q];
-                    a[k][p] = c * akp - s * akq;
-                    a[k][q] = s * akp + c * akq;
-                }
-                for (std::size_t k = 0; k < 3; ++k) {
-                    double apk = a[p][k], aqk = a[q][k];
-                    a[p][k] = c * apk - s * aqk;
-                    a[q][k] = s * apk + c * aqk;
-                }
-                for (std::size_t k = 0; k < 3; ++k) {
-                    double vkp = v[k][p], vkq = v[k][q];
-                    v[k][p] = c * vkp - s * vkq;
-                    v[k][q] = s * vkp + c * vkq;
-                }
-            }
+    Eigen::Matrix3d scatter = Eigen::Matrix3d::Zero();
+    for (const vec3& p : points) {
+        const vec3 d = p - mean;
+        scatter += d * d.transpose();
     }
-    return {vec3{v[0][0], v[1][0], v[2][0]}, vec3{v[0][1], v[1][1], v[2][1]}, vec3{v[0][2], v[1][2], v[2][2]}};
+    const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> solver(scatter);
+    const Eigen::Matrix3d& v = solver.eigenvectors();
+    return {vec3(v.col(0)), vec3(v.col(1)), vec3(v.col(2))};
 }
 
 bool drawn_as_meant(const std::vector<vec3>& corners, const loop& l) {
