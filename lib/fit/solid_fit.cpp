@@ -245,7 +245,7 @@ vec3 least_needed_corner(const std::vector<vec3>& corners, const loop& l) {
 }  // namespace
 
 // The eigenvectors of the points' scatter about their mean (Eigen's solver for symmetric
-// matrices), in the order of their eigenvalues, least first.
+// matrices).
 std::array<vec3, 3> principal_axes(const std::vector<vec3>& points) {
     vec3 mean = vec3::Zero();
     for (const vec3& p : points) mean = mean + (1.0 / static_cast<double>(points.size())) * p;
@@ -255,8 +255,22 @@ std::array<vec3, 3> principal_axes(const std::vector<vec3>& points) {
         scatter += d * d.transpose();
     }
     const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> solver(scatter);
-    const Eigen::Matrix3d& v = solver.eigenvectors();
-    return {vec3(v.col(0)), vec3(v.col(1)), vec3(v.col(2))};
+    // The solver's signs and order are its own: each axis is put beside the coordinate
+    // axis it lies nearest and turned to point along it, so that a part's fit does not
+    // hang on the solver's internals and a part already aligned keeps x, y, z.
+    std::array<vec3, 3> axes;
+    std::array<Eigen::Index, 3> nearest{};
+    for (int k = 0; k < 3; ++k) {
+        axes[static_cast<std::size_t>(k)] = solver.eigenvectors().col(k);
+        Eigen::Index at = 0;
+        axes[static_cast<std::size_t>(k)].cwiseAbs().maxCoeff(&at);
+        nearest[static_cast<std::size_t>(k)] = at;
+        if (axes[static_cast<std::size_t>(k)][at] < 0)
+            axes[static_cast<std::size_t>(k)] = -axes[static_cast<std::size_t>(k)];
+    }
+    std::array<std::size_t, 3> order{0, 1, 2};
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return nearest[a] < nearest[b]; });
+    return {axes[order[0]], axes[order[1]], axes[order[2]]};
 }
 
 bool drawn_as_meant(const std::vector<vec3>& corners, const loop& l) {
