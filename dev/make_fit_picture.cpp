@@ -30,7 +30,7 @@ void draw_mesh(const mesh_part& part) {
     glBegin(GL_TRIANGLES);
     for (const auto& t : part.triangles) {
         vec3 a = to_vec3(part.corners[t[0]]), b = to_vec3(part.corners[t[1]]), c = to_vec3(part.corners[t[2]]);
-        vec3 n = unit(cross(b - a, c - a));
+        vec3 n = unit((b - a).cross(c - a));
         glNormal3d(n[0], n[1], n[2]);
         for (const vec3& p : {a, b, c}) glVertex3d(p[0], p[1], p[2]);
     }

@@ -27,8 +27,7 @@ mat4 view_transform() {
 mat4 object_transform(const arm_pose& pose, int object) {
     mat4 t = rotation(pose.base, {0.0, 0.0, 1.0});
     if (object >= 1) t = t * rotation(pose.joint1, joint_axis);
-    if (object >= 2)
-        t = t * translation(joint2_pivot) * rotation(pose.joint2, joint_axis) * translation(-1.0 * joint2_pivot);
+    if (object >= 2) t = t * translation(joint2_pivot) * rotation(pose.joint2, joint_axis) * translation(-joint2_pivot);
     return t;
 }
 

@@ -186,7 +186,7 @@ bool load_reference(const std::string& urdf, const std::map<std::string, std::st
     else if (std::fabs(other) < std::fabs(t))
         t = other;
     r.shown_angle = t;
-    vec3 z = axis[0][2] >= 0 ? axis[0] : -1.0 * axis[0];
+    vec3 z = axis[0][2] >= 0 ? axis[0] : vec3(-axis[0]);
     vec3 shown = std::cos(t) * arm + std::sin(t) * axis[1].cross(arm);
     vec3 x = unit(shown - shown.dot(z) * z), y = z.cross(x);
     vec3 w = point[1] - point[0];
@@ -196,7 +196,7 @@ bool load_reference(const std::string& urdf, const std::map<std::string, std::st
     r.to_model = identity();
     for (std::size_t k = 0; k < 3; ++k) {
         const vec3& row = k == 0 ? x : k == 1 ? y : z;
-        for (std::size_t i = 0; i < 3; ++i) r.to_model.m[k][i] = scale * row[i];
+        for (std::size_t i = 0; i < 3; ++i) r.to_model.m[k][i] = scale * row.data()[i];
         r.to_model.m[k][3] = -scale * row.dot(origin);
     }
     // The viewer turns its base about +z and its joints about -y.
@@ -229,7 +229,7 @@ std::vector<unsigned char> render_reference(const reference_robot& r, const std:
             vec3 n = (p[1] - p[0]).cross(p[2] - p[0]);
             if (!(n.norm() > 0)) continue;
             n = unit(n);
-            if (n.dot(eye_point - p[0]) < 0) n = -1.0 * n;  // lit from whichever side is seen
+            if (n.dot(eye_point - p[0]) < 0) n = -n;  // lit from whichever side is seen
             glNormal3d(n[0], n[1], n[2]);
             for (const vec3& q : p) glVertex3d(q[0], q[1], q[2]);
         }
