@@ -162,6 +162,27 @@ TEST(mesh_fit, three_real_shaped_parts_make_a_model_that_checks_strictly_clean) 
     EXPECT_EQ(checked.status, 0) << checked.out;
 }
 
+// Three of one part, the last four times the size of the others. Judged each at its own
+// size they would share the tables evenly; a person sees the large one's error four times
+// as large, so it gets more of the tables, and the small ones give up at most a point of
+// their own diagonal for it.
+TEST(mesh_fit, the_tables_go_where_the_error_is_seen_against_the_whole_model) {
+    fs::path folder = fresh_folder();
+    write(folder / "small.stl", as_binary_stl(tapered_link()));
+    write(folder / "large.stl", as_binary_stl(moved(scaled(tapered_link(), 4), {0, 0, 40})));
+    run_result even = run(folder, tool + " import --fit small.stl small.stl small.stl -o even.dat");
+    run_result uneven = run(folder, tool + " import --fit small.stl small.stl large.stl -o uneven.dat");
+    ASSERT_EQ(even.status, 0) << even.out << even.err;
+    ASSERT_EQ(uneven.status, 0) << uneven.out << uneven.err;
+    std::vector<double> alone = reported_errors(even.out), seen = reported_errors(uneven.out);
+    ASSERT_EQ(alone.size(), 3U) << even.out;
+    ASSERT_EQ(seen.size(), 3U) << uneven.out;
+    EXPECT_LT(seen[2], alone[2]) << uneven.out;
+    for (std::size_t i : {0U, 1U}) EXPECT_LE(seen[i], alone[i] + 1.0) << uneven.out;
+    // Both figures are given: of the object's own diagonal and of the whole model's.
+    EXPECT_NE(uneven.out.find("of the model's"), std::string::npos) << uneven.out;
+}
+
 // A box of triangles each with corners of its own, in shuffled order: a soup.
 triangle_mesh soup(const triangle_mesh& mesh) {
     triangle_mesh s;

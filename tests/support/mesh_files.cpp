@@ -213,6 +213,12 @@ triangle_mesh moved(triangle_mesh mesh, const mesh_point& by) {
     return mesh;
 }
 
+triangle_mesh scaled(triangle_mesh mesh, double factor) {
+    for (mesh_point& c : mesh.corners)
+        for (double& x : c) x *= factor;
+    return mesh;
+}
+
 std::string as_obj(const triangle_mesh& mesh, const std::string& object_name) {
     std::ostringstream out;
     out.precision(9);

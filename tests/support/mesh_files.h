@@ -47,6 +47,7 @@ triangle_mesh flanged_motor();         // a can on a wide flange, a shaft out of
 
 // The mesh moved, then with every triangle's corners in the order given.
 triangle_mesh moved(triangle_mesh mesh, const mesh_point& by);
+triangle_mesh scaled(triangle_mesh mesh, double factor);  // about the origin
 
 std::string as_obj(const triangle_mesh& mesh, const std::string& object_name = "");
 std::string as_stl(const triangle_mesh& mesh);         // ASCII
