@@ -6,7 +6,6 @@
 // round; each figure is the median over the rounds. --benchmark_repetitions=N sets their
 // number and other --benchmark_ flags are ignored.
 //   import_fit_bench ROWS NOTES LOG [--benchmark_repetitions=N]
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +19,7 @@
 #include "bench_report.h"
 #include "mesh_files.h"
 #include "program_run.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -47,9 +47,8 @@ int main(int argc, char** argv) {
     if (!parse_bench_files(argc, argv, files)) return 2;
     int rounds = rounds_from(argc, argv, default_rounds);
 
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("quorvane_import_bench_" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
+    scratch_folder scratch("import_bench");
+    const std::filesystem::path& folder = scratch.path;
     std::string mesh = (folder / "housing.stl").string(), model = (folder / "robot.dat").string();
     triangle_mesh housing = million_triangles();
     std::ofstream(mesh, std::ios::binary) << as_binary_stl(housing);
@@ -67,7 +66,6 @@ int main(int argc, char** argv) {
             (project_turn ? project_kib : baseline_kib).push_back(static_cast<double>(f.peak_kib));
         }
     }
-    std::filesystem::remove_all(folder);
     if (failed) {
         std::fprintf(stderr, "import_fit_bench: a run failed\n");
         return 1;

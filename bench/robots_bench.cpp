@@ -14,7 +14,6 @@
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -27,6 +26,7 @@
 #include "program_run.h"
 #include "real_robots.h"
 #include "reference_render.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -112,8 +112,7 @@ int main(int argc, char** argv) {
     if (!parse_bench_files(argc, argv, files)) return 2;
     int rounds = rounds_from(argc, argv, default_rounds);
     std::ofstream log(files.log, std::ios::app);
-    fs::path scratch = fs::temp_directory_path() / ("quorvane_robots_bench_" + std::to_string(::getpid()));
-    fs::create_directories(scratch);
+    scratch_folder scratch("robots_bench");
 
     bool failed = false;
     arm_result all;
@@ -127,7 +126,7 @@ int main(int argc, char** argv) {
             continue;
         }
         arm_result r;
-        if (!time_arm(robot, meshes, scratch, rounds, files, log, r)) {
+        if (!time_arm(robot, meshes, scratch.path, rounds, files, log, r)) {
             failed = true;
             continue;
         }
@@ -140,7 +139,5 @@ int main(int argc, char** argv) {
         append_note(files, "arms_all: the " + std::to_string(arms) +
                                " arms' medians added up, imports against reads of their meshes");
     }
-    std::error_code ignored;
-    fs::remove_all(scratch, ignored);
     return failed ? 1 : 0;
 }

@@ -20,7 +20,6 @@
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -36,6 +35,7 @@
 #include "bench_report.h"
 #include "program_run.h"
 #include "robot_files.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -177,7 +177,8 @@ int main(int argc, char** argv) {
     int rounds = rounds_from(argc, argv, default_rounds);
     std::ofstream log(files.log, std::ios::app);
 
-    fs::path folder = fs::temp_directory_path() / ("quorvane_urdf_bench_" + std::to_string(::getpid()));
+    scratch_folder scratch("urdf_bench");
+    const fs::path& folder = scratch.path;
     fs::create_directories(folder / "meshes");
     for (const arm_mesh& m : meshes)
         write_binary_stl(folder / "meshes" / m.file, tube_mesh(m.sides, m.rings, m.radius, m.length));
@@ -207,6 +208,5 @@ int main(int argc, char** argv) {
                            "the arm with " + std::to_string(many_visuals) + " more visuals of one 2,000-triangle mesh",
                            time_visuals_baseline},
                           folder, rounds, files, log);
-    fs::remove_all(folder);
     return failed;
 }
