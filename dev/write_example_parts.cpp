@@ -6,16 +6,6 @@
 
 #include "mesh_files.h"
 
-namespace {
-
-triangle_mesh scaled(triangle_mesh mesh, double s) {
-    for (mesh_point& c : mesh.corners)
-        for (double& x : c) x *= s;
-    return mesh;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     if (argc != 2) return 2;
     std::string folder = argv[1];
