@@ -206,16 +206,22 @@ bool fit_to_tables(const std::vector<mesh_object>& meshes, const std::vector<exa
     if (!fit_each_object(meshes, exact, has_exact, room, first_reach, fits, messages)) return false;
     // The tables are shared twice. First each object is judged at its own size, which
     // gives every one its fair shape; then by the error a person sees, against the whole
-    // model, each object held within a point of its own diagonal of its first share, so
-    // that a long link gets the faces its shape needs without a small part losing its own.
+    // model, so that a long link gets the faces its shape needs. In the second, each object
+    // stays within a point of its own diagonal of its first share and keeps at least as
+    // many pieces: a bent link given pieces is not flattened into one slab for the others.
     std::vector<std::size_t> pick;
     const judge own_size = [&](std::size_t, const object_option& o) { return std::optional<double>(o.error); };
     if (!share_until_settled(fits, tables, room, own_size, pick, messages)) return false;
     const double whole = model_diagonal(meshes);
     std::vector<double> ceiling(fits.size());
-    for (std::size_t i = 0; i < fits.size(); ++i) ceiling[i] = fits[i].options[pick[i]].error + own_error_given_up;
+    std::vector<std::size_t> fewest_pieces(fits.size());
+    for (std::size_t i = 0; i < fits.size(); ++i) {
+        ceiling[i] = fits[i].options[pick[i]].error + own_error_given_up;
+        fewest_pieces[i] = fits[i].options[pick[i]].pieces.size();
+    }
     const judge as_seen = [&](std::size_t i, const object_option& o) {
-        return o.error <= ceiling[i] ? std::optional<double>(seen_error(fits[i], o, whole)) : std::nullopt;
+        bool kept = o.error <= ceiling[i] && (o.exact || o.pieces.size() >= fewest_pieces[i]);
+        return kept ? std::optional<double>(seen_error(fits[i], o, whole)) : std::nullopt;
     };
     if (!share_until_settled(fits, tables, room, as_seen, pick, messages)) return false;
     side_by_side(meshes.size(), [&](std::size_t i) {
