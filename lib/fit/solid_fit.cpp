@@ -2,7 +2,7 @@
 // corners into a solid of flat convex faces that survive rounding to floats.
 #include "fit/solid_fit.h"
 
-#include <Eigen/Eigenvalues>
+#include <Eigen/SVD>
 
 #include <algorithm>
 #include <cmath>
@@ -254,14 +254,16 @@ std::array<vec3, 3> principal_axes(const std::vector<vec3>& points) {
         const vec3 d = p - mean;
         scatter += d * d.transpose();
     }
-    const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> solver(scatter);
-    // The solver's signs and order are its own: each axis is put beside the coordinate
-    // axis it lies nearest and turned to point along it, so that a part's fit does not
-    // hang on the solver's internals and a part already aligned keeps x, y, z.
+    // The scatter is symmetric and never negative, so its singular vectors are its
+    // eigenvectors. Eigen's Jacobi SVD finds them by plane rotations from x, y, z, which
+    // keeps the axes a shape with two equal widths gets (a turned part) where they were;
+    // its signs and order are its own: each axis is put beside the coordinate axis it lies
+    // nearest and turned to point along it, so that a part already aligned keeps x, y, z.
+    const Eigen::JacobiSVD<Eigen::Matrix3d> svd(scatter, Eigen::ComputeFullU);
     std::array<vec3, 3> axes;
     std::array<Eigen::Index, 3> nearest{};
     for (int k = 0; k < 3; ++k) {
-        axes[static_cast<std::size_t>(k)] = solver.eigenvectors().col(k);
+        axes[static_cast<std::size_t>(k)] = svd.matrixU().col(k);
         Eigen::Index at = 0;
         axes[static_cast<std::size_t>(k)].cwiseAbs().maxCoeff(&at);
         nearest[static_cast<std::size_t>(k)] = at;
