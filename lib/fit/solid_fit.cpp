@@ -217,7 +217,7 @@ bool viewer_normal_ok(const std::vector<vec3>& corners, const loop& l) {
     corner_buffer buffer{};
     for (std::size_t k = 0; k < 3 && k < l.size(); ++k) {
         const vec3& c = corners[static_cast<std::size_t>(l[k])];
-        buffer[k] = {static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])};
+        buffer[k] = to_floats(c);
     }
     corner normal{};
     return corner_normal(buffer, static_cast<int>(l.size()), normal);
@@ -329,8 +329,7 @@ bool make_fit_target(const std::vector<vec3>& points, fit_target& target, std::s
     }
     // Many points come down to those that matter for the hull, within a small tolerance.
     std::vector<std::array<float, 3>> as_floats;
-    for (const vec3& p : solid_points)
-        as_floats.push_back({static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])});
+    for (const vec3& p : solid_points) as_floats.push_back(to_floats(p));
     std::vector<vec3> hull_corners;
     for (const auto& p : hull_points(as_floats)) hull_corners.push_back(to_vec3(p));
     if (!hull_of(hull_corners, target.hull, why)) return false;
@@ -589,8 +588,7 @@ void measure(const fit_target& target, fitted_solid& s) {
 
 bool convex_solid(const std::vector<vec3>& corners, fitted_solid& s, std::string& why) {
     std::vector<vec3> points;
-    for (const vec3& c : corners)
-        points.push_back({static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])});
+    for (const vec3& c : corners) points.push_back(rounded_to_floats(c));
     std::sort(points.begin(), points.end(), lexicographic_less{});
     points.erase(std::unique(points.begin(), points.end()), points.end());
     // Corners nearly at one place would make an edge too short to draw: keep one of them.

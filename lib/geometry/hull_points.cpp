@@ -177,7 +177,7 @@ constexpr std::uint32_t no_hint = UINT32_MAX;
 
 std::pair<std::uint32_t, double> support(const cell_grid& g, const vec3& u, std::vector<float>& bound,
                                          std::uint32_t hint) {
-    const std::array<float, 3> v{static_cast<float>(u[0]), static_cast<float>(u[1]), static_cast<float>(u[2])};
+    const std::array<float, 3> v = to_floats(u);
     auto corner = [&](const cell_list& cells, std::size_t a) {
         return v[a] > 0 ? cells.high[a].data() : cells.low[a].data();
     };
@@ -241,8 +241,7 @@ std::vector<point> exact_hull_points(const std::vector<point>& finite) {
     std::string why;
     if (!hull_of(as_vec, hull, why)) return distinct;
     std::vector<point> kept;
-    for (const vec3& c : hull.corners)
-        kept.push_back({static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])});
+    for (const vec3& c : hull.corners) kept.push_back(to_floats(c));
     return kept;
 }
 
@@ -323,8 +322,7 @@ std::vector<point> hull_points(const std::vector<point>& points) {
     std::vector<vec3> candidates;
     for (std::uint32_t i : found) candidates.push_back(to_vec3(g.grouped[i]));
     if (hull_of(candidates, hull, why))
-        for (const vec3& c : hull.corners)
-            kept.push_back({static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])});
+        for (const vec3& c : hull.corners) kept.push_back(to_floats(c));
     return kept;
 }
 

@@ -116,8 +116,7 @@ void reduce_for_fitting(mesh_object& object) {
                     new_index[c] = static_cast<std::int64_t>(group.corners.size());
                     used.push_back(c);
                     const vec3& p = object.corners[c];
-                    group.corners.push_back(
-                        {static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])});
+                    group.corners.push_back(to_floats(p));
                 }
                 tri[k] = static_cast<std::uint32_t>(new_index[c]);
             }

@@ -157,9 +157,7 @@ bool make_solids(const std::vector<mesh_object>& placed, bool fit, std::vector<s
     if (!fit) {
         if (!all_made || !exact_fits(meshes, exact, messages)) return false;
         for (std::size_t i = 0; i < meshes.size(); ++i) {
-            for (const vec3& c : exact[i].corners)
-                solids[i].corners.push_back(
-                    {static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])});
+            for (const vec3& c : exact[i].corners) solids[i].corners.push_back(to_floats(c));
             solids[i].loops = exact[i].loops;
             notes[i].summary = "exact";
         }

@@ -77,7 +77,7 @@ solid as_one_solid(const object_option& o) {
     for (const fitted_solid* piece : o.pieces) {
         std::vector<int> renumbered;
         for (const vec3& c : piece->corners) {
-            std::array<float, 3> f{static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])};
+            std::array<float, 3> f = to_floats(c);
             auto found = index_of.emplace(f, static_cast<int>(s.corners.size()));
             if (found.second) s.corners.push_back(f);
             renumbered.push_back(found.first->second);

@@ -29,6 +29,13 @@ inline vec3 to_vec3(const std::array<float, 3>& c) {
 }
 inline vec3 to_vec3(const std::array<double, 3>& c) { return Eigen::Map<const vec3>(c.data()); }
 
+// The vector in 32-bit floats, as a model file holds a corner; and the vector with each
+// coordinate rounded so, kept in doubles.
+inline std::array<float, 3> to_floats(const vec3& v) {
+    return {static_cast<float>(v.x()), static_cast<float>(v.y()), static_cast<float>(v.z())};
+}
+inline vec3 rounded_to_floats(const vec3& v) { return v.cast<float>().cast<double>(); }
+
 // Exact lexicographic order, for sorting and for keys: Eigen vectors have no operator<.
 struct lexicographic_less {
     bool operator()(const vec3& a, const vec3& b) const {
