@@ -244,8 +244,7 @@ vec3 least_needed_corner(const std::vector<vec3>& corners, const loop& l) {
 
 }  // namespace
 
-// The eigenvectors of the points' scatter about their mean (Eigen's solver for symmetric
-// matrices).
+// The eigenvectors of the points' scatter about their mean.
 std::array<vec3, 3> principal_axes(const std::vector<vec3>& points) {
     vec3 mean = vec3::Zero();
     for (const vec3& p : points) mean = mean + (1.0 / static_cast<double>(points.size())) * p;
